@@ -1,0 +1,28 @@
+// Exact decimal output of floats, the same bytes on every platform: nothing here goes
+// through the C library's printf. Exact decimal ties round away from zero.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// Room that writeGeneral6 may need, sign and exponent included.
+constexpr int general6MaxChars = 24;
+
+// The standard output stream's default float format: general notation with 6 significant
+// digits, trailing zeros and a bare point dropped, exponent as e, sign, at least three
+// digits (1e+006, 1e-005). -0 prints as -0; inf, -inf and nan as such.
+// Writes no NUL; returns the end of what it wrote.
+char* writeGeneral6(char* out, float v);
+std::string formatGeneral6(float v);
+
+// printf's "%<width>.<decimals>f" of v: fixed notation, right-aligned with blanks, never
+// cut when wider. Infinities and NaN as inf, -inf and nan.
+void appendFixed(std::string& out, double v, int decimals, int width);
+
+// printf's "%d".
+void appendInt(std::string& out, int32_t v);
+char* writeInt(char* out, int32_t v);
+
+}  // namespace velmora
