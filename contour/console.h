@@ -1,0 +1,19 @@
+// The library's three ways of writing text. Stream lines go through the standard output
+// stream, other output through C stdio; the stream is synchronised with stdio, so the two
+// come out in program order and interleave with the host's own output.
+#pragma once
+
+#include <string_view>
+
+namespace velmora {
+
+// A formatted print to standard output: the text exactly, no flush.
+void printText(std::string_view text);
+
+// A line on the standard output stream: the text, a newline, a flush.
+void printStreamLine(std::string_view text);
+
+// A formatted print to standard error.
+void printError(std::string_view text);
+
+}  // namespace velmora

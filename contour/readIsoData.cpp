@@ -1,0 +1,321 @@
+// The contour file is a stream of whitespace-separated tokens read in a fixed order; line
+// breaks mean nothing. Only the fourth section, the closed contours, is kept.
+#include "contour/readIsoData.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "contour/console.h"
+#include "contour/numFormat.h"
+#include "contour/numScan.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int32_t closedLineType = 14;
+// Ctrl-Z ends text on Windows' text-mode reads; honoured everywhere so both builds agree.
+constexpr char endOfText = '\x1a';
+// A point is three numbers, and each number takes at least one byte.
+constexpr size_t minBytesPerPoint = 3;
+
+const char openedMessage[] = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
+const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
+
+// The whole file, or false when it cannot be read (a directory opens on some systems).
+bool slurp(FILE* file, std::string& text) {
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
+    if (std::ferror(file)) return false;
+    const size_t stop = text.find(endOfText);
+    if (stop != std::string::npos) text.resize(stop);
+    return true;
+}
+
+// Conversions of standard formatted input over the file's text: each skips leading
+// whitespace and takes the longest prefix that forms its item. A failed conversion
+// consumes nothing.
+class TokenCursor {
+public:
+    explicit TokenCursor(const std::string& text)
+        : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // "%s": a run of bytes that are neither whitespace nor NUL.
+    bool word(std::string& out) {
+        skipSpace();
+        const char* q = p_;
+        while (q != end_ && *q != '\0' && !isScanSpace(*q)) ++q;
+        if (q == p_) return false;
+        out.assign(p_, q);
+        p_ = q;
+        return true;
+    }
+
+    // "%d".
+    bool integer(int32_t& out) {
+        skipSpace();
+        int32_t v = 0;
+        const ScanResult r = scanInt(p_, end_, v);
+        if (r.status != ScanStatus::ok) return false;
+        out = v;
+        p_ = r.end;
+        return true;
+    }
+
+    // "%f" into a float.
+    bool number(float& out) {
+        skipSpace();
+        float v = 0.0f;
+        const ScanResult r = scanFloat(p_, end_, v);
+        if (r.status != ScanStatus::ok) return false;
+        out = v;
+        p_ = r.end;
+        return true;
+    }
+
+    bool numbers(float& a, float& b, float& c) { return number(a) && number(b) && number(c); }
+
+    size_t remaining() const { return static_cast<size_t>(end_ - p_); }
+
+private:
+    void skipSpace() {
+        while (p_ != end_ && isScanSpace(*p_)) ++p_;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+// Why a section was refused; the record is 1-based, 0 for the section's head.
+struct Refusal {
+    const char* section;
+    int32_t record;
+    const char* reason;
+};
+
+constexpr char unreadable[] = "missing or unreadable token";
+
+std::string countLine(const char* prefix, int32_t count) {
+    std::string s(prefix);
+    appendInt(s, count);
+    s += " \n";
+    return s;
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& text) : in_(text) {}
+
+    // Null with nothing printed for a bad header; null with a refusal for a bad section.
+    IsoLineSet* read(bool& refused) {
+        refused = false;
+        if (!header()) return nullptr;
+        std::unique_ptr<IsoLineSet, IsoLineSetDeleter> set(new IsoLineSet);
+        if (!sections(*set)) {
+            refused = true;
+            return nullptr;
+        }
+        return set.release();
+    }
+
+    const Refusal& refusal() const { return refusal_; }
+
+private:
+    bool header() {
+        std::string title, chartName;
+        int32_t idata_type = 0;
+        if (!(in_.word(title) && in_.integer(idata_type) && in_.word(chartName))) return false;
+        if (idata_type != closedLineType) return false;
+        int32_t v[5];
+        return in_.integer(v[0]) && in_.integer(v[1]) && in_.integer(v[2]) &&
+               in_.integer(v[3]) && in_.integer(v[4]);
+    }
+
+    bool refuse(const char* section, int32_t record, const char* reason) {
+        refusal_ = {section, record, reason};
+        return false;
+    }
+
+    bool sectionHead(const char* section, std::string& chrSymble, int32_t& LineNum) {
+        if (in_.word(chrSymble) && in_.integer(LineNum)) return true;
+        return refuse(section, 0, unreadable);
+    }
+
+    bool sections(IsoLineSet& set) {
+        std::string chrSymble;
+        int32_t LineNum = 0;
+
+        const char* section = "line section";
+        if (!sectionHead(section, chrSymble, LineNum)) return false;
+        printText(countLine("read lines  ", LineNum));
+        for (int32_t k = 0; k < LineNum; ++k) {
+            if (!skipLineRecord()) return refuse(section, k + 1, unreadable);
+        }
+
+        section = "line-symbol section";
+        if (!symbolSection(section, "read linesymbols  ", chrSymble)) return false;
+        section = "symbol section";
+        if (!symbolSection(section, "read symbols  ", chrSymble)) return false;
+
+        section = "closed-line section";
+        if (!sectionHead(section, chrSymble, LineNum)) return false;
+        std::string line = "read closed lines  " + chrSymble + " ";
+        appendInt(line, LineNum);
+        line += " \n";
+        printText(line);
+        set.lineNum = LineNum;
+        printText(chrSymble + "\n");
+        if (LineNum < 0) return refuse(section, 0, "negative contour count");
+
+        IsoLine* last = nullptr;
+        for (int32_t k = 0; k < LineNum; ++k) {
+            const char* reason = nullptr;
+            try {
+                IsoLine* isoLine = new IsoLine;
+                if (last == nullptr) {
+                    set.head = isoLine;
+                } else {
+                    last->next = isoLine;
+                    isoLine->prev = last;
+                }
+                last = isoLine;
+                reason = closedLineRecord(*isoLine);
+            } catch (const std::bad_alloc&) {
+                reason = "cannot allocate memory";
+            }
+            if (reason != nullptr) return refuse(section, k + 1, reason);
+        }
+        return true;
+    }
+
+    bool symbolSection(const char* section, const char* countPrefix, std::string& chrSymble) {
+        int32_t LineNum = 0;
+        if (!sectionHead(section, chrSymble, LineNum)) return false;
+        printText(chrSymble + "\n");
+        printText(countLine(countPrefix, LineNum));
+        for (int32_t k = 0; k < LineNum; ++k) {
+            int32_t int1 = 0;
+            float a = 0, b = 0, c = 0, d = 0;
+            if (!(in_.integer(int1) && in_.number(a) && in_.number(b) && in_.number(c) &&
+                  in_.number(d))) {
+                return refuse(section, k + 1, unreadable);
+            }
+        }
+        return true;
+    }
+
+    // A record of the line section, read and dropped.
+    bool skipLineRecord() {
+        int32_t int1 = 0, pntNum = 0, lableNum = 0;
+        float x = 0, y = 0, val = 0, lineVal = 0;
+        if (!(in_.integer(int1) && in_.integer(pntNum))) return false;
+        for (int32_t i = 0; i < pntNum; ++i) {
+            if (!in_.numbers(x, y, val)) return false;
+        }
+        if (!(in_.number(lineVal) && in_.integer(lableNum))) return false;
+        for (int32_t i = 0; i < lableNum; ++i) {
+            if (!in_.numbers(x, y, val)) return false;
+        }
+        return true;
+    }
+
+    // Fills one closed contour; null on success, else why it was refused.
+    const char* closedLineRecord(IsoLine& isoLine) {
+        int32_t int1 = 0, pntNum = 0;
+        if (!(in_.integer(int1) && in_.integer(pntNum))) return unreadable;
+
+        std::string line = pointCountWords;
+        line += ' ';
+        appendInt(line, pntNum);
+        line += "  ";
+        printText(line);
+        std::string marker = "sssssssss";
+        appendInt(marker, pntNum);
+        printStreamLine(marker);
+
+        if (pntNum < 0) return "negative point count";
+        // Never allocate for points that the rest of the file cannot hold.
+        if (static_cast<size_t>(pntNum) > in_.remaining() / minBytesPerPoint) {
+            return "point count beyond the end of the file";
+        }
+        isoLine.pnts = new FPoint[static_cast<size_t>(pntNum)];
+        isoLine.pntNum = pntNum;
+        float val = 0;
+        for (int32_t i = 0; i < pntNum; ++i) {
+            if (!in_.numbers(isoLine.pnts[i].x, isoLine.pnts[i].y, val)) return unreadable;
+        }
+        int32_t lableNum = 0;
+        if (!(in_.number(isoLine.lineVal) && in_.integer(lableNum))) return unreadable;
+        for (int32_t i = 0; i < lableNum; ++i) {
+            float tmpx = 0, tmpy = 0, tmpz = 0;
+            if (!in_.numbers(tmpx, tmpy, tmpz)) return unreadable;
+            char buf[3 * general6MaxChars + 2];
+            char* e = writeGeneral6(buf, tmpx);
+            *e++ = ' ';
+            e = writeGeneral6(e, tmpy);
+            *e++ = ' ';
+            e = writeGeneral6(e, tmpz);
+            printStreamLine(std::string_view(buf, static_cast<size_t>(e - buf)));
+        }
+        return nullptr;
+    }
+
+    TokenCursor in_;
+    Refusal refusal_{"", 0, ""};
+};
+
+void reportRefusal(const Refusal& r) {
+    std::string msg = "Bad iso data file: ";
+    msg += r.section;
+    if (r.record == 0) {
+        msg += ", head";
+    } else {
+        msg += ", record ";
+        appendInt(msg, r.record);
+    }
+    msg += ": ";
+    msg += r.reason;
+    msg += "\n";
+    printError(msg);
+}
+
+}  // namespace
+
+IsoLineSet* readIsoData(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        printError("Cannot open iso data file.\n");
+        return nullptr;
+    }
+    std::string text;
+    bool readable = false;
+    try {
+        readable = slurp(file, text);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        printError("Bad iso data file: cannot allocate memory to read it\n");
+        return nullptr;
+    }
+    std::fclose(file);
+    if (!readable) {
+        printError("Cannot open iso data file.\n");
+        return nullptr;
+    }
+    printText(openedMessage);
+
+    Reader reader(text);
+    bool refused = false;
+    try {
+        IsoLineSet* set = reader.read(refused);
+        if (refused) reportRefusal(reader.refusal());
+        return set;
+    } catch (const std::bad_alloc&) {
+        printError("Bad iso data file: cannot allocate memory for its contours\n");
+        return nullptr;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,165 @@
+// The order of a run: lay out the grid, read and densify the contours, mark, value,
+// report, and turn every cell without a usable value into -1.
+#include "grid/gridRun.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "contour/console.h"
+#include "contour/floatMath.h"
+#include "contour/numFormat.h"
+#include "contour/readIsoData.h"
+#include "grid/geometry.h"
+#include "grid/gridVars.h"
+#include "grid/report.h"
+#include "grid/smoothLine.h"
+#include "grid/valuation.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float unsetCell = 999999.0f;
+constexpr float valueLimit = 9999.0f;
+constexpr float noValue = -1.0f;
+// The enclosing lists hold at least this many entries, and one per contour beyond it.
+constexpr int32_t encRoom = 200;
+constexpr int32_t newPointsPerSegment = 1;
+
+// The process-wide grid arrays for the length of one run; released, and the variables
+// cleared, on every way out.
+class GridArrays {
+public:
+    explicit GridArrays(size_t cells)
+        : x_(new float[cells]), y_(new float[cells]), flag_(new int32_t[cells]) {
+        gridX = x_.get();
+        gridY = y_.get();
+        insideFlag = flag_.get();
+    }
+    ~GridArrays() {
+        gridX = nullptr;
+        gridY = nullptr;
+        insideFlag = nullptr;
+    }
+    GridArrays(const GridArrays&) = delete;
+    GridArrays& operator=(const GridArrays&) = delete;
+
+private:
+    std::unique_ptr<float[]> x_;
+    std::unique_ptr<float[]> y_;
+    std::unique_ptr<int32_t[]> flag_;
+};
+
+void badGrid(const GridArgs& a) {
+    std::string msg = "Bad grid: x from ";
+    msg += formatGeneral6(a.xmin) + " to " + formatGeneral6(a.xmax) + " step " +
+           formatGeneral6(a.dx) + ", y from " + formatGeneral6(a.ymin) + " to " +
+           formatGeneral6(a.ymax) + " step " + formatGeneral6(a.dy) + "\n";
+    printError(msg);
+}
+
+void layOut(float* grid, const GridArgs& a) {
+    for (int32_t i = 0; i < xNum; ++i) {
+        for (int32_t j = 0; j < yNum; ++j) {
+            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
+                             static_cast<size_t>(j);
+            gridY[c] = toFloat(double(a.ymin) + double(j) * double(a.dy));
+            gridX[c] = toFloat(double(a.xmin) + double(i) * double(a.dx));
+            grid[c] = unsetCell;
+            insideFlag[c] = outsideMark;
+        }
+    }
+}
+
+// Numbers the contours in list order and puts the densified polyline in place of each.
+void numberAndDensify(IsoLineSet& set) {
+    IsoLine* line = set.head;
+    for (int32_t k = 0; k < set.lineNum && line != nullptr; ++k, line = line->next) {
+        line->lineNo = k;
+        int32_t outNum = 0;
+        FPoint* dense =
+            smoothLine(line->pntNum, line->pnts, 0, line->pntNum - 1, newPointsPerSegment,
+                       &outNum);
+        delete[] line->pnts;
+        line->pnts = dense;
+        line->pntNum = outNum;
+    }
+}
+
+void valueInsidePoints(const IsoLineSet& set, float* grid) {
+    const size_t room = static_cast<size_t>(std::max(encRoom, set.lineNum));
+    std::unique_ptr<float[]> encVal(new float[room]);
+    std::unique_ptr<float[]> encDist(new float[room]);
+    std::unique_ptr<int32_t[]> encNo(new int32_t[std::max<size_t>(1, size_t(set.lineNum))]);
+    int32_t encCount = 0;
+    for (int32_t j = 0; j < yNum; ++j) {
+        for (int32_t i = 0; i < xNum; ++i) {
+            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
+                             static_cast<size_t>(j);
+            if (insideFlag[c] != insideMark) continue;
+            const float value = pointValue(&set, gridX[c], gridY[c], encVal.get(),
+                                           encDist.get(), encNo.get(), encCount);
+            grid[c] = value;
+            reportPoint(gridX[c], gridY[c], value);
+        }
+    }
+}
+
+void finalPass(float* grid, size_t cells) {
+    for (size_t c = 0; c < cells; ++c) {
+        if (grid[c] > valueLimit) grid[c] = noValue;
+    }
+}
+
+}  // namespace
+
+bool axisCount(float lo, float hi, float step, int32_t& count) {
+    if (step == 0.0f) return false;
+    const double n = (double(hi) - double(lo)) / double(step) + 1.0;
+    // Above -1 the count truncates to 0 or more; NaN fails here too.
+    if (!(n > -1.0)) return false;
+    return truncToInt(n, count);
+}
+
+void gridRun(const char* path, float* grid, const GridArgs& args) {
+    int32_t nx = 0, ny = 0;
+    if (!axisCount(args.xmin, args.xmax, args.dx, nx) ||
+        !axisCount(args.ymin, args.ymax, args.dy, ny) ||
+        int64_t(nx) * int64_t(ny) > int64_t(INT32_MAX)) {
+        badGrid(args);
+        return;
+    }
+    xNum = nx;
+    yNum = ny;
+    const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+
+    std::unique_ptr<GridArrays> arrays;
+    try {
+        arrays = std::make_unique<GridArrays>(cells);
+    } catch (const std::bad_alloc&) {
+        std::string msg = "Cannot allocate the grid of ";
+        appendInt(msg, nx);
+        msg += " by ";
+        appendInt(msg, ny);
+        msg += " points\n";
+        printError(msg);
+        return;
+    }
+    layOut(grid, args);
+
+    try {
+        std::unique_ptr<IsoLineSet, IsoLineSetDeleter> set(readIsoData(path));
+        if (set != nullptr) {
+            numberAndDensify(*set);
+            markInside(set.get());
+            valueInsidePoints(*set, grid);
+        }
+    } catch (const std::bad_alloc&) {
+        printError("Cannot allocate memory for the contours\n");
+    }
+    finalPass(grid, cells);
+}
+
+}  // namespace velmora
