@@ -1,0 +1,116 @@
+// Point-in-contour crossing test and what is built on it, nearest-vertex distances and the
+// bounding-box centre.
+#include "grid/geometry.h"
+
+#include <cmath>
+
+#include "contour/floatMath.h"
+#include "grid/gridVars.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float distanceCap = 9999.0f;  // start of every nearest-distance search
+constexpr float boxLowStart = 9999.0f;
+constexpr float boxHighStart = 0.0f;
+
+// True exactly when the edge from u to v crosses the horizontal line through (x, y) at an x
+// no greater than the point's. Symmetric in u and v.
+bool edgeCrossesRay(float x, float y, const FPoint& u, const FPoint& v) {
+    const FPoint& lo = v.y < u.y ? v : u;
+    const FPoint& hi = v.y < u.y ? u : v;
+    // Lower end excluded, upper end included: where the line passes through a vertex, only
+    // the edge whose upper end it is can count. Horizontal edges never count.
+    if (!(lo.y < y && y <= hi.y)) return false;
+    // Kept in double and never rounded: rounding would move points near an edge.
+    const double lhs = (double(x) - lo.x) * (double(hi.y) - lo.y);
+    const double rhs = (double(hi.x) - lo.x) * (double(y) - lo.y);
+    return lhs >= rhs;
+}
+
+}  // namespace
+
+bool ptInLine(float x, float y, const IsoLine* line) {
+    const int32_t n = line->pntNum;
+    const FPoint* p = line->pnts;
+    int32_t crossings = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        if (edgeCrossesRay(x, y, p[i - 1], p[i])) ++crossings;
+    }
+    // A closing edge of zero length would add nothing.
+    if (n >= 1 && (p[n - 1].x != p[0].x || p[n - 1].y != p[0].y)) {
+        if (edgeCrossesRay(x, y, p[n - 1], p[0])) ++crossings;
+    }
+    return crossings % 2 == 1;
+}
+
+void markInside(const IsoLineSet* set) {
+    if (set == nullptr) return;
+    for (int32_t i = 0; i < xNum; ++i) {
+        for (int32_t j = 0; j < yNum; ++j) {
+            const int64_t cell = int64_t(i) * yNum + j;
+            const IsoLine* line = set->head;
+            for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
+                if (ptInLine(gridX[cell], gridY[cell], line)) {
+                    insideFlag[cell] = insideMark;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool hasInnerLine(const IsoLineSet* set, const IsoLine* line) {
+    if (set == nullptr) return false;
+    const IsoLine* other = set->head;
+    for (int32_t k = 0; k < set->lineNum && other != nullptr; ++k, other = other->next) {
+        if (other->lineNo == line->lineNo) continue;
+        if (other->pntNum < 1) continue;  // no first vertex
+        if (ptInLine(other->pnts[0].x, other->pnts[0].y, line)) return true;
+    }
+    return false;
+}
+
+float nearestVertexDist(const IsoLine* line, float x, float y) {
+    float nearest = distanceCap;
+    for (int32_t i = 0; i < line->pntNum; ++i) {
+        const FPoint& v = line->pnts[i];
+        // Signed, not absolute: only a vertex the running minimum or more to the right is
+        // passed over. Such a vertex cannot be nearer, so the result does not depend on it.
+        const double dx = double(v.x) - x;
+        if (!(nearest > dx)) continue;
+        const double dy = double(v.y) - y;
+        const float sq = toFloat(dx * dx + dy * dy);
+        const float dist = toFloat(std::sqrt(double(sq)));
+        if (nearest > dist) nearest = dist;
+    }
+    return nearest;
+}
+
+FPoint* lineCenter(const IsoLineSet* set, int32_t lineNo) {
+    float minX = boxLowStart;
+    float minY = boxLowStart;
+    float maxX = boxHighStart;
+    float maxY = boxHighStart;
+    FPoint* centre = new FPoint;
+    if (set != nullptr) {
+        const IsoLine* line = set->head;
+        for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
+            if (line->lineNo != lineNo) continue;
+            for (int32_t i = 0; i < line->pntNum; ++i) {
+                const FPoint& v = line->pnts[i];
+                // Four independent tests: one vertex may set both ends of an axis.
+                if (v.y < minY) minY = v.y;
+                if (v.y > maxY) maxY = v.y;
+                if (v.x < minX) minX = v.x;
+                if (v.x > maxX) maxX = v.x;
+            }
+        }
+    }
+    centre->x = toFloat((double(minX) + maxX) / 2);
+    centre->y = toFloat((double(minY) + maxY) / 2);
+    return centre;
+}
+
+}  // namespace velmora
