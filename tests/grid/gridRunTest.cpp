@@ -19,7 +19,7 @@ namespace {
 
 const std::string opened = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 
 const std::string emptyFile = "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0\n";
 const std::string emptyFileLines = opened +
@@ -61,8 +61,8 @@ TEST(AxisCount, RefusesWhatNoGridCanHave) {
         {"negative zero step", 0.0f, 1.0f, -0.0f},
         {"count of -1", 0.0f, -2.0f, 1.0f},
         {"count below -1", 0.0f, -10.0f, 1.0f},
-        {"NaN step", 0.0f, 1.0f, nan},
-        {"NaN end", 0.0f, nan, 1.0f},
+        {"NaN step", 0.0f, 1.0f, qnan},
+        {"NaN end", 0.0f, qnan, 1.0f},
         {"infinite end", 0.0f, inf, 1.0f},
         {"infinite both ends", -inf, inf, 1.0f},
         {"infinite step over infinite extent", 0.0f, inf, inf},
@@ -84,10 +84,10 @@ TEST(Rainmain, BadGridTouchesNothingAndReadsNoFile) {
     const std::vector<Row> rows = {
         {"zero step", 0, 1, 0, 1, 0, 0.5f,
          "Bad grid: x from 0 to 1 step 0, y from 0 to 1 step 0.5\n"},
-        {"NaN extent", 0, 1, nan, 1, 1, 1,
+        {"NaN extent", 0, 1, qnan, 1, 1, 1,
          "Bad grid: x from 0 to 1 step 1, y from nan to 1 step 1\n"},
-        {"infinite step", 0, 1, 0, 1, 1, inf,
-         "Bad grid: x from 0 to 1 step 1, y from 0 to 1 step inf\n"},
+        {"infinite extent", 0, inf, 0, 1, 1, 1,
+         "Bad grid: x from 0 to inf step 1, y from 0 to 1 step 1\n"},
         {"negative count", 0, -3, 0, 1, 1, 1,
          "Bad grid: x from 0 to -3 step 1, y from 0 to 1 step 1\n"},
         {"both counts negative", 0, -3, 0, -3, 1, 1,
