@@ -18,8 +18,8 @@ ensurePackages() {
         "${asRoot[@]}" dpkg --add-architecture i386
     fi
     "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # With recommends: a minimal wine was never tried for these console programs.
+    "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
 # configureAndBuild DIR [CMAKE ARGS...]: Ninja for a new build folder when there is one,
