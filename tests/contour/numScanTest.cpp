@@ -58,10 +58,11 @@ long scanText(Scan scan, const std::string& text, T& out, ScanStatus& status) {
     return static_cast<long>(r.end - text.data());
 }
 
-// The exact decimal value of a finite double, trailing zeros dropped.
+// The exact decimal value of a float or of a midpoint between two floats (at most 150
+// fraction digits), trailing zeros dropped.
 std::string exactText(double v) {
     std::string s;
-    velmora::appendFixed(s, v, 1100, 0);
+    velmora::appendFixed(s, v, 150, 0);
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;
@@ -87,8 +88,8 @@ std::string oneUnitLess(std::string text) {
 }
 
 // v > 0 with n significant digits, rounded half up on the exact value: "d.ddde-7".
-std::string significantText(float v, int n) {
-    std::string exact = exactText(double(v));
+std::string significantText(double v, int n) {
+    std::string exact = exactText(v);
     const size_t point = exact.find('.');
     const int intLen = static_cast<int>(point == std::string::npos ? exact.size() : point);
     if (point != std::string::npos) exact.erase(point, 1);
@@ -220,9 +221,10 @@ TEST(ScanFloat, ReadsDecimalTokens) {
         {"16777217", 8, 16777216.0f},  // midpoint, to even
         {"16777219", 8, 16777220.0f},  // midpoint, to even
         {"16777217.000001", 15, 16777218.0f},
-        // In double this becomes exactly the midpoint 16777219, which would go to even
-        // (16777220); the exact value lies below it.
-        {"16777218.999999999", 18, 16777218.0f},
+        {"16777218.999999999", 18, 16777218.0f},  // just below the midpoint 16777219
+        // 1.1e-15 below a midpoint, less than half a double step: in double it becomes the
+        // midpoint itself, which would go to the even neighbour above.
+        {"19.62223720550537", 17, 0x1.39f4aep+4f},
         {"1e10", 4, 1e10f},
         {"1e-10", 5, 1e-10f},
         {"123456789e-30", 13, 123456789e-30f},
@@ -400,7 +402,7 @@ TEST(ScanFloat, NineSignificantDigitsReadBackBitExact) {
         const float v = floatFromBits(bits);
         if (!(v == v) || v - v != 0.0f || v == 0.0f) continue;  // NaN, infinities, zeros
         const float magnitude = v < 0 ? -v : v;
-        const std::string text = (v < 0 ? "-" : "") + significantText(magnitude, 9);
+        const std::string text = (v < 0 ? "-" : "") + significantText(double(magnitude), 9);
         expectReadsAs(text, v);
         if (HasFailure()) break;
     }
@@ -440,6 +442,16 @@ TEST(ScanFloat, FastPathsMatchBigIntPath) {
         const uint32_t odd = 2 * (0x800000 + rng.below(0x800000)) + 1;
         texts.push_back(exactText(double(odd) * 0x1p-5));
         texts.push_back(exactText(double(odd) * 0x1p-5) + "00001");
+    }
+    // Midpoints between floats written to 15 or 16 digits: the nearest such decimal often
+    // lies within half a double step of the midpoint without being it, so that the double
+    // path computes the midpoint itself.
+    for (int i = 0; i < 6000; ++i) {
+        const uint32_t lowBits = 0x33800000 + rng.below(0x4B000000 - 0x33800000);
+        const double mid =
+            (double(floatFromBits(lowBits)) + double(floatFromBits(lowBits + 1))) / 2;
+        texts.push_back(significantText(mid, 16));
+        texts.push_back(significantText(mid, 15));
     }
     for (const std::string& text : texts) {
         float fast = 12345.0f;
