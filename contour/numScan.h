@@ -22,9 +22,7 @@ struct ScanResult {
 };
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
-inline bool isScanSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+inline bool isScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Optional sign and a run of decimal digits, taken whole; outOfRange beyond int32_t.
 // "1.5" reads 1 and leaves ".5"; "0x10" reads 0 and leaves "x10".

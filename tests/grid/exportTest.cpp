@@ -142,9 +142,9 @@ TEST(Export, HostFindsRainmainByName) {
     // The test program links the same code; the address must come from the loaded module.
 #if defined(_WIN32)
     HMODULE owner = nullptr;
-    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   static_cast<LPCSTR>(rainmain), &owner));
+    ASSERT_TRUE(GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        static_cast<LPCSTR>(rainmain), &owner));
     EXPECT_EQ(owner, library.module());
     EXPECT_EQ(library.find(MAKEINTRESOURCEA(1)), rainmain) << "rainmain is not ordinal 1";
 #else

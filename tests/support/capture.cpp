@@ -1,9 +1,10 @@
 #include "support/capture.h"
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 
