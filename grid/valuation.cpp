@@ -117,7 +117,8 @@ float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* 
         const IsoLine* inner = nearestInnerLine(set, linetmp0, lineDist.data());
         // No inner contour within 9999 of the point: fall through to the peak.
         if (inner != nullptr) {
-            return lineInterp(vout, dout, inner->lineVal, lineDist[inner->lineNo]);
+            return lineInterp(vout, dout, inner->lineVal,
+                              lineDist[static_cast<size_t>(inner->lineNo)]);
         }
     }
 
