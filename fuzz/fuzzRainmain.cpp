@@ -26,10 +26,10 @@ constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 
 // Bytes from 0xE0 up: values at and past every edge the entry checks.
 constexpr float specialArgs[32] = {
-    qnan,        -qnan,      inf,      -inf,       -0.0f,       0.0f,       FLT_MAX,   -FLT_MAX,
-    FLT_MIN,     1e-45f,     1e-7f,    0.1f,       0.3f,        1.0f / 3,   0.001f,    0.5f,
-    9999.0f,     10000.0f,   9998.5f,  -9999.0f,   65535.0f,    65536.0f,   46341.0f,  2147483520.0f,
-    3e9f,        -3e9f,      1e30f,    -1e30f,     16777216.0f, 1e6f,       2.5f,      100.0f,
+    qnan,    -qnan,    inf,     -inf,     -0.0f,       0.0f,     FLT_MAX,  -FLT_MAX,
+    FLT_MIN, 1e-45f,   1e-7f,   0.1f,     0.3f,        1.0f / 3, 0.001f,   0.5f,
+    9999.0f, 10000.0f, 9998.5f, -9999.0f, 65535.0f,    65536.0f, 46341.0f, 2147483520.0f,
+    3e9f,    -3e9f,    1e30f,   -1e30f,   16777216.0f, 1e6f,     2.5f,     100.0f,
 };
 
 // Below 0xE0 a byte is a quarter step from -16 to 39.75: '@' is 0, 'D' is 1, 'h' is 10.
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     rainmain(file.path(), 0, grid.get(), a[0], a[1], a[2], a[3], a[4], a[5]);
 
-    require(velmora::gridX == nullptr && velmora::gridY == nullptr &&
-                velmora::insideFlag == nullptr,
-            "grid arrays not released");
+    require(
+        velmora::gridX == nullptr && velmora::gridY == nullptr && velmora::insideFlag == nullptr,
+        "grid arrays not released");
     if (!valid) {
         require(grid[0] == guardCell, "refused grid written");
         return 0;

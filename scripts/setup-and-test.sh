@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Installs what a Debian 12 machine lacks, builds the library for Linux and for 32-bit
-# Windows, and runs every test of both with ctest (the Windows suite under wine).
+# Installs what a Debian 12 machine lacks, builds the library for Linux, for 32-bit Windows
+# and for Linux with the address, leak and undefined-behaviour sanitizers, and runs every
+# test of the three with ctest (the Windows suite under wine); then runs each fuzz target
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-ensurePackages g++ cmake ninja-build libgtest-dev g++-mingw-w64-i686 wine wine32:i386
+ensurePackages g++ cmake ninja-build libgtest-dev g++-mingw-w64-i686 wine wine32:i386 \
+    valgrind clang-14 libclang-rt-14-dev
 
 echo "== Linux build (build)"
 configureAndBuild build
 echo "== Windows build (build-win)"
 configureAndBuild build-win -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
 prepareWinePrefix build-win
+echo "== Linux build with sanitizers (build-asan)"
+configureAndBuild build-asan -DVELMORA_SANITIZE=ON
+export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1
 
+builds=(build build-win build-asan)
 failed=0
-for dir in build build-win; do
+for dir in "${builds[@]}"; do
     echo "== ctest in $dir"
     (cd "$dir" && ctest --output-on-failure -j "$(nproc)") | tee "$dir/ctest.log" ||
         failed=1
@@ -32,11 +40,16 @@ else
     failed=1
 fi
 
+echo "== fuzz targets, briefly (scripts/fuzz.sh)"
+rm -f build-fuzz/summary.log
+scripts/fuzz.sh 20 || failed=1
+
 echo "== summary"
-for dir in build build-win; do
-    printf '%-10s %s\n' "$dir:" "$(grep -E 'tests passed|No tests were found' "$dir/ctest.log" ||
+for dir in "${builds[@]}"; do
+    printf '%-11s %s\n' "$dir:" "$(grep -E 'tests passed|No tests were found' "$dir/ctest.log" ||
         echo 'ctest did not finish')"
 done
-echo "example:   $sameOutput"
+echo "example:    $sameOutput"
+cat build-fuzz/summary.log 2>/dev/null || echo "fuzz:       did not run"
 echo "elapsed ${SECONDS}s"
 exit "$failed"

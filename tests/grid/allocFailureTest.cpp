@@ -69,11 +69,17 @@ TEST(AllocFailure, GridAboveTheLimitLeavesTheCallerArrayAlone) {
         std::string err;
     };
     const std::vector<Row> rows = {
-        {"1000 by 1000", {0, 999, 0, 999, 1, 1}, 1000000,
+        {"1000 by 1000",
+         {0, 999, 0, 999, 1, 1},
+         1000000,
          "Cannot allocate the grid of 1000 by 1000 points\n"},
         {"the largest cell count a grid may have, near enough: 46340 by 46341",
-         {0, 46339, 0, 46340, 1, 1}, 4, "Cannot allocate the grid of 46340 by 46341 points\n"},
-        {"one row of 2147483521", {0, 2147483520.0f, 0, 0, 1, 1}, 4,
+         {0, 46339, 0, 46340, 1, 1},
+         4,
+         "Cannot allocate the grid of 46340 by 46341 points\n"},
+        {"one row of 2147483521",
+         {0, 2147483520.0f, 0, 0, 1, 1},
+         4,
          "Cannot allocate the grid of 2147483521 by 1 points\n"},
     };
     TempFile file(nestedFile);
@@ -83,7 +89,11 @@ TEST(AllocFailure, GridAboveTheLimitLeavesTheCallerArrayAlone) {
         SCOPED_TRACE(row.name);
         std::vector<float> grid(row.arrayCells, guard);
         const RunResult r = runLimited(file.path(), grid.data(), row.box, failure);
-        EXPECT_GE(r.failures, 1u);
+        // On a 32-bit build the two larger grids' byte counts do not fit a size_t, so new[]
+        // refuses them before it asks operator new; the message is the same.
+        if (sizeof(size_t) > 4 || row.arrayCells > 4) {
+            EXPECT_GE(r.failures, 1u);
+        }
         EXPECT_EQ(r.io.out, "");
         EXPECT_EQ(r.io.err, row.err);
         EXPECT_EQ(r.leaked, 0);
@@ -130,8 +140,8 @@ TEST(AllocFailure, EveryAllocationOfARunMayFail) {
                 << err;
             messages.push_back(err);
             const bool untouched = grid == std::vector<float>(nestedCells + 1, guard);
-            const bool beforeTheGrid =
-                err == "Cannot allocate the grid of 5 by 3 points\n" || err == "Cannot allocate memory\n";
+            const bool beforeTheGrid = err == "Cannot allocate the grid of 5 by 3 points\n" ||
+                                       err == "Cannot allocate memory\n";
             EXPECT_EQ(untouched, beforeTheGrid) << err;
             if (!untouched) {
                 // The final pass ran: each cell is -1 or the value the whole run gives it.

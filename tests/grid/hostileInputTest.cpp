@@ -192,8 +192,8 @@ TEST(HostileInput, AWrongTokenAnywhereIsRefusedThere) {
     const std::vector<std::string> notWords = {std::string(1, '\0')};
     const std::vector<std::string> notIntegers = {
         "nan", "inf", "x", "-", "+", "2147483648", "-2147483649", "99999999999999999999"};
-    const std::vector<std::string> notNumbers = {"nan", "NAN", "inf",    "-inf",   "infinity",
-                                                 "1e39", "-1e39", "3.5e38", ".",     "-.",
+    const std::vector<std::string> notNumbers = {"nan",  "NAN",   "inf",    "-inf", "infinity",
+                                                 "1e39", "-1e39", "3.5e38", ".",    "-.",
                                                  "+",    "x",     "e5"};
     for (size_t k = 0; k < tokens.size(); ++k) {
         const std::vector<std::string>& wrong = tokens[k].kind == Kind::word      ? notWords
@@ -285,7 +285,8 @@ TEST(HostileInput, FilesThatAreNoContourFile) {
         {"only NUL bytes", "", std::string(64, '\0'), opened, ""},
         {"NUL inside a section keyword", "",
          text.substr(0, closedAt) + std::string("CLO\0SED", 7) + text.substr(closedAt + 6),
-         throughSymbols, "Bad iso data file: closed-line section, head: missing or unreadable token\n"},
+         throughSymbols,
+         "Bad iso data file: closed-line section, head: missing or unreadable token\n"},
         {"Ctrl-Z inside the points", "",
          text.substr(0, recordAt + 19) + "\x1a" + text.substr(recordAt + 19),
          closedHead + "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD 4  sssssssss4\n",
@@ -337,8 +338,9 @@ TEST(HostileInput, HugeCountsAllocateOnlyWhatTheFileHolds) {
          "Bad iso data file: closed-line section, record 1: " + unreadable},
         {"closed point count", "-2147483648",
          "Bad iso data file: closed-line section, record 1: negative point count\n"},
-        {"closed count", "-1", "Bad iso data file: closed-line section, head: negative contour "
-                               "count\n"},
+        {"closed count", "-1",
+         "Bad iso data file: closed-line section, head: negative contour "
+         "count\n"},
     };
     // Far less than one point for every count above, far more than the file and its contours.
     constexpr size_t limit = 64 * 1024;
@@ -360,8 +362,7 @@ TEST(HostileInput, HugeCountsAllocateOnlyWhatTheFileHolds) {
                 testing_support::AllocFailure failure;
                 failure.largestRequest = limit;
                 testing_support::AllocLimit allocLimit(failure);
-                rainmain(file.path().c_str(), 0, r.grid.data(), 1.0f, 3.0f, 1.0f, 2.0f, 1.0f,
-                         1.0f);
+                rainmain(file.path().c_str(), 0, r.grid.data(), 1.0f, 3.0f, 1.0f, 2.0f, 1.0f, 1.0f);
                 refused = allocLimit.failures();
                 granted = allocLimit.bytesGranted();
             }
@@ -383,7 +384,8 @@ TEST(HostileInput, RefusedGridsLeaveTheCallerArrayAlone) {
         std::string err;
     };
     const std::vector<Row> rows = {
-        {"NaN step", 0, 1, 0, 1, 1, qnan, "Bad grid: x from 0 to 1 step 1, y from 0 to 1 step nan\n"},
+        {"NaN step", 0, 1, 0, 1, 1, qnan,
+         "Bad grid: x from 0 to 1 step 1, y from 0 to 1 step nan\n"},
         {"negative NaN step", 0, 1, 0, 1, -qnan, 1,
          "Bad grid: x from 0 to 1 step nan, y from 0 to 1 step 1\n"},
         {"infinite step over an infinite extent", 0, inf, 0, 1, inf, 1,
