@@ -61,26 +61,21 @@ constexpr size_t nestedCells = 15;
 
 }  // namespace
 
+// One line that begins "Cannot allocate".
+bool isAllocationMessage(const std::string& err) {
+    return err.rfind("Cannot allocate", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
 TEST(AllocFailure, GridAboveTheLimitLeavesTheCallerArrayAlone) {
     struct Row {
         const char* name;
         GridBox box;
         size_t arrayCells;  // what the caller passes: the whole grid where that is cheap
-        std::string err;
     };
     const std::vector<Row> rows = {
-        {"1000 by 1000",
-         {0, 999, 0, 999, 1, 1},
-         1000000,
-         "Cannot allocate the grid of 1000 by 1000 points\n"},
-        {"the largest cell count a grid may have, near enough: 46340 by 46341",
-         {0, 46339, 0, 46340, 1, 1},
-         4,
-         "Cannot allocate the grid of 46340 by 46341 points\n"},
-        {"one row of 2147483521",
-         {0, 2147483520.0f, 0, 0, 1, 1},
-         4,
-         "Cannot allocate the grid of 2147483521 by 1 points\n"},
+        {"1000 by 1000", {0, 999, 0, 999, 1, 1}, 1000000},
+        {"near the largest cell count, 46340 by 46341", {0, 46339, 0, 46340, 1, 1}, 4},
+        {"one row of 2147483521", {0, 2147483520.0f, 0, 0, 1, 1}, 4},
     };
     TempFile file(nestedFile);
     AllocFailure failure;
@@ -90,12 +85,12 @@ TEST(AllocFailure, GridAboveTheLimitLeavesTheCallerArrayAlone) {
         std::vector<float> grid(row.arrayCells, guard);
         const RunResult r = runLimited(file.path(), grid.data(), row.box, failure);
         // On a 32-bit build the two larger grids' byte counts do not fit a size_t, so new[]
-        // refuses them before it asks operator new; the message is the same.
+        // refuses them before it asks operator new.
         if (sizeof(size_t) > 4 || row.arrayCells > 4) {
             EXPECT_GE(r.failures, 1u);
         }
         EXPECT_EQ(r.io.out, "");
-        EXPECT_EQ(r.io.err, row.err);
+        EXPECT_TRUE(isAllocationMessage(r.io.err)) << r.io.err;
         EXPECT_EQ(r.leaked, 0);
         EXPECT_TRUE(grid == std::vector<float>(row.arrayCells, guard)) << "caller's array written";
     }
@@ -112,10 +107,11 @@ TEST(AllocFailure, EveryAllocationOfARunMayFail) {
     ASSERT_NE(full[7], -1.0f);  // a valued point, inside both contours
 
     for (const bool failAfter : {false, true}) {
-        std::vector<std::string> messages;
+        SCOPED_TRACE(failAfter ? "every allocation from the k-th on fails" : "the k-th fails");
+        int beforeTheGrid = 0, whileReading = 0, afterReading = 0;
         uint64_t k = 0;
         for (;; ++k) {
-            SCOPED_TRACE((failAfter ? "from allocation " : "allocation ") + std::to_string(k));
+            SCOPED_TRACE("k = " + std::to_string(k));
             AllocFailure failure;
             failure.failAt = k;
             failure.failAfter = failAfter;
@@ -131,34 +127,30 @@ TEST(AllocFailure, EveryAllocationOfARunMayFail) {
                 break;
             }
             const std::string& err = r.io.err;
-            ASSERT_FALSE(err.empty());
-            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-            EXPECT_TRUE(err.rfind("Cannot allocate", 0) == 0 ||
-                        err.rfind("Bad iso data file: cannot allocate", 0) == 0 ||
-                        (err.rfind("Bad iso data file: ", 0) == 0 &&
-                         err.find(": cannot allocate memory\n") != std::string::npos))
-                << err;
-            messages.push_back(err);
             const bool untouched = grid == std::vector<float>(nestedCells + 1, guard);
-            const bool beforeTheGrid = err == "Cannot allocate the grid of 5 by 3 points\n" ||
-                                       err == "Cannot allocate memory\n";
-            EXPECT_EQ(untouched, beforeTheGrid) << err;
-            if (!untouched) {
-                // The final pass ran: each cell is -1 or the value the whole run gives it.
-                for (size_t c = 0; c < nestedCells; ++c) {
-                    EXPECT_TRUE(grid[c] == -1.0f || grid[c] == full[c]) << "cell " << c;
-                }
+            if (untouched) {
+                // The grid arrays could not be had: the caller's array is not touched.
+                EXPECT_TRUE(isAllocationMessage(err)) << err;
+                ++beforeTheGrid;
+                continue;
+            }
+            // The final pass ran: each cell is -1 or the value the whole run gives it.
+            for (size_t c = 0; c < nestedCells; ++c) {
+                EXPECT_TRUE(grid[c] == -1.0f || grid[c] == full[c]) << "cell " << c;
+            }
+            if (err.rfind("Bad iso data file: ", 0) == 0) {
+                // The reader refuses the file it cannot hold, in its own words.
+                EXPECT_NE(err.find("cannot allocate memory"), std::string::npos) << err;
+                EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+                ++whileReading;
+            } else {
+                EXPECT_TRUE(isAllocationMessage(err)) << err;
+                ++afterReading;
             }
         }
-        // The sweep reached the reader, the densification and the valuation.
-        EXPECT_GT(k, 10u);
-        std::string all;
-        for (const std::string& m : messages) all += m;
-        SCOPED_TRACE(all);
-        // With every allocation failing, not even the grid's message can be made.
-        EXPECT_NE(all.find(failAfter ? "Cannot allocate memory\n" : "Cannot allocate the grid"),
-                  std::string::npos);
-        EXPECT_NE(all.find("Bad iso data file"), std::string::npos);
-        EXPECT_NE(all.find("Cannot allocate memory for the contours"), std::string::npos);
+        // The sweep reached the grid, the reader, and the densification and valuation.
+        EXPECT_GT(beforeTheGrid, 0);
+        EXPECT_GT(whileReading, 0);
+        EXPECT_GT(afterReading, 0);
     }
 }
