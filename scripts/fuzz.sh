@@ -25,7 +25,8 @@ for t in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$t"
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -dict=fuzz/velmora.dict -artifact_prefix="build-fuzz/findings/$t-")
-    ((jobs > 1)) && options+=(-fork="$jobs")
+    # Fork mode would otherwise pass over time-outs and running out of memory.
+    ((jobs > 1)) && options+=(-fork="$jobs" -ignore_timeouts=0 -ignore_ooms=0)
     # The first folder receives what the run finds; the seeds in the repository stay as they are.
     "$(executable "$t")" "${options[@]}" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
         >"build-fuzz/$t.log" 2>&1 &
