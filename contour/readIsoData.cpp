@@ -2,6 +2,7 @@
 // breaks mean nothing. Only the fourth section, the closed contours, is kept.
 #include "contour/readIsoData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -24,15 +25,19 @@ constexpr size_t minBytesPerPoint = 3;
 const char openedMessage[] = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
 
-// The whole file, or false when it cannot be read (a directory opens on some systems).
+// The file up to its end of text, or false when it cannot be read (a directory opens on
+// some systems). Nothing after a NUL byte can be read either, as every conversion stops
+// before it, so reading stops there too: an endless device such as /dev/zero ends at once.
 bool slurp(FILE* file, std::string& text) {
     char buf[1 << 16];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-    if (std::ferror(file)) return false;
-    const size_t stop = text.find(endOfText);
-    if (stop != std::string::npos) text.resize(stop);
-    return true;
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
+        const char* stop =
+            std::find_if(buf, buf + n, [](char c) { return c == '\0' || c == endOfText; });
+        text.append(buf, static_cast<size_t>(stop - buf));
+        if (stop != buf + n) return true;
+    }
+    return !std::ferror(file);
 }
 
 // Conversions of standard formatted input over the file's text: each skips leading

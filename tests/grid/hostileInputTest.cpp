@@ -307,6 +307,39 @@ TEST(HostileInput, FilesThatAreNoContourFile) {
     std::filesystem::remove(dir);
 }
 
+// Every conversion stops before a NUL byte, so nothing after one is read, nor held: not the
+// megabytes after it in a file, not an endless device (which would otherwise take all the
+// memory there is). The limit keeps a regression from doing so.
+TEST(HostileInput, NothingAfterTheFirstNulIsRead) {
+    const std::string text = joinTokens(sweepTokens());
+    TempFile padded(text + std::string(1, '\0') + std::string(4 << 20, '7'));
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string out;
+    };
+    std::vector<Row> rows = {{"4 MiB after a NUL", padded.path(), fullRun().io.out}};
+#if !defined(_WIN32)
+    rows.push_back({"/dev/zero", "/dev/zero", opened});
+#endif
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunResult r;
+        r.grid.assign(gridCells + 1, guard);
+        uint64_t refused = 1;
+        r.io = capture([&] {
+            testing_support::AllocFailure failure;
+            failure.largestRequest = 1 << 20;
+            testing_support::AllocLimit allocLimit(failure);
+            rainmain(row.path.c_str(), 0, r.grid.data(), 1.0f, 3.0f, 1.0f, 2.0f, 1.0f, 1.0f);
+            refused = allocLimit.failures();
+        });
+        EXPECT_EQ(refused, 0u);
+        EXPECT_EQ(r.io.err, "");
+        EXPECT_EQ(r.io.out, row.out);
+    }
+}
+
 // A count far beyond the file makes the reader read on until the file ends, and allocate
 // nothing beyond what the file holds.
 TEST(HostileInput, HugeCountsAllocateOnlyWhatTheFileHolds) {
