@@ -290,7 +290,8 @@ void reportRefusal(const Refusal& r) {
 }  // namespace
 
 IsoLineSet* readIsoData(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    // A C run-time may treat a null path as a fatal invalid parameter.
+    FILE* file = path == nullptr ? nullptr : std::fopen(path, "r");
     if (file == nullptr) {
         printError("Cannot open iso data file.\n");
         return nullptr;

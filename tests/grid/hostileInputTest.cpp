@@ -307,6 +307,19 @@ TEST(HostileInput, FilesThatAreNoContourFile) {
     std::filesystem::remove(dir);
 }
 
+TEST(HostileInput, NullPathIsAFileThatCannotBeOpened) {
+    RunResult r;
+    r.grid.assign(gridCells + 1, guard);
+    r.io = capture([&] {
+        const int64_t before = testing_support::liveBlocks();
+        rainmain(nullptr, 0, r.grid.data(), 1.0f, 3.0f, 1.0f, 2.0f, 1.0f, 1.0f);
+        r.leaked = testing_support::liveBlocks() - before;
+    });
+    EXPECT_EQ(r.io.out, "");
+    EXPECT_EQ(r.io.err, "Cannot open iso data file.\n");
+    expectEveryCellMinusOne(r);
+}
+
 // Every conversion stops before a NUL byte, so nothing after one is read, nor held: not the
 // megabytes after it in a file, not an endless device (which would otherwise take all the
 // memory there is). The limit keeps a regression from doing so.
