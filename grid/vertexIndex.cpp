@@ -1,11 +1,10 @@
-// The plain scan keeps a running minimum of toFloat(sqrt(toFloat(dx*dx + dy*dy))) and skips a
-// vertex only when its dx is at least that minimum; for a minimum m of 2^-63 or more such a
-// vertex is m or more away (fl(sqrt(fl(m*m))) == m there), so the scan's answer is
-// min(9999, g(S)) with S the smallest double sum of squares and g the two roundings around
-// the root. g never decreases, so the smallest S decides. The index finds that S: it
-// computes S exactly as the scan does for every vertex in every leaf it opens, and opens
-// every leaf whose box could hold a vertex at a distance at or below the best so far. Below
-// 2^-63 the scan itself answers.
+// The plain scan keeps a running minimum m of g(S) = toFloat(sqrt(toFloat(S))), S the double
+// sum of squares, and skips a vertex only when its dx is at least m; such a vertex has
+// S >= m * m and so g(S) >= fl(sqrt(fl(m * m))), which equals m for every m the scan can hold
+// (9999 or a value of g: checked over every float). So its answer is min(9999, g(smallest S)),
+// g never decreasing. The index finds that smallest S: it computes S exactly as the scan does
+// for every vertex of every leaf it opens, and opens every leaf whose box could hold a vertex
+// at a distance at or below the best so far.
 #include "grid/vertexIndex.h"
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <limits>
 
 #include "contour/floatMath.h"
-#include "grid/geometry.h"
 
 namespace velmora {
 
@@ -22,8 +20,6 @@ namespace {
 constexpr float distanceCap = 9999.0f;
 constexpr int32_t leafSize = 8;
 constexpr int32_t fanOut = 8;
-// Below this the roundings of tiny squares could make the scan skip a nearer vertex.
-constexpr float tinyDistance = 0x1p-63f;
 // A box is passed over only when its computed lower bound, shrunk by this, still exceeds the
 // bound: it covers the few roundings in the bound and in each vertex's sum of squares.
 constexpr double pruneShrink = 1.0 - 1e-13;
@@ -157,7 +153,6 @@ float VertexIndex::nearest(int32_t k, float x, float y, NearHint& hint) const {
         visitLeaf(k, hint.leaf, x, y, best);
     }
     searchLine(k, x, y, best);
-    if (best.d < tinyDistance) return nearestVertexDist(lines_[size_t(k)], x, y);
     if (best.line == k) hint = {k, best.leaf};
     return best.d;
 }
@@ -171,20 +166,6 @@ int32_t VertexIndex::nearestOf(const int32_t* ks, size_t count, float x, float y
         visitLeaf(hint.line, hint.leaf, x, y, best);
     }
     for (size_t q = 0; q < count; ++q) searchLine(ks[q], x, y, best);
-    if (best.d < tinyDistance) {
-        // The scan's own answers, chosen as nearestInnerLine chooses.
-        float nearest = distanceCap;
-        int32_t chosen = -1;
-        for (size_t q = 0; q < count; ++q) {
-            const float d = nearestVertexDist(lines_[size_t(ks[q])], x, y);
-            if (d < nearest) {
-                nearest = d;
-                chosen = ks[q];
-            }
-        }
-        dist = nearest;
-        return chosen;
-    }
     if (!(best.d < distanceCap)) return -1;
     hint = {best.line, best.leaf};
     dist = best.d;
