@@ -17,11 +17,17 @@ constexpr int general6MaxChars = 24;
 char* writeGeneral6(char* out, float v);
 std::string formatGeneral6(float v);
 
+// writeGeneral6 by big-integer arithmetic alone, without its fast path: slow, always exact.
+// Tests hold the fast path against it.
+char* writeGeneral6ByBigInt(char* out, float v);
+
 // printf's "%<width>.<decimals>f" of v: fixed notation, right-aligned with blanks, never
 // cut when wider. Infinities and NaN as inf, -inf and nan.
+// Exact for every double and any decimals (a negative count is taken as 0); the sign
+// stays on negative values that round to zero and on -0 ("-0.00"), as printf keeps it.
 void appendFixed(std::string& out, double v, int decimals, int width);
 
-// printf's "%d".
+// printf's "%d". writeInt writes no NUL, at most 11 bytes, and returns the end.
 void appendInt(std::string& out, int32_t v);
 char* writeInt(char* out, int32_t v);
 

@@ -130,8 +130,8 @@ private:
         if (!(in_.word(title) && in_.integer(idata_type) && in_.word(chartName))) return false;
         if (idata_type != closedLineType) return false;
         int32_t v[5];
-        return in_.integer(v[0]) && in_.integer(v[1]) && in_.integer(v[2]) &&
-               in_.integer(v[3]) && in_.integer(v[4]);
+        return in_.integer(v[0]) && in_.integer(v[1]) && in_.integer(v[2]) && in_.integer(v[3]) &&
+               in_.integer(v[4]);
     }
 
     bool refuse(const char* section, int32_t record, const char* reason) {

@@ -15,15 +15,14 @@
 
 namespace {
 
-using RainMain = void(VELMORA_CALL*)(const char*, int, float*, float, float, float, float,
-                                     float, float);
+using RainMain = void(VELMORA_CALL*)(const char*, int, float*, float, float, float, float, float,
+                                     float);
 
 RainMain loadRainMain(const char* library) {
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA(library);
     if (module == nullptr) return nullptr;
-    return reinterpret_cast<RainMain>(
-        reinterpret_cast<void*>(GetProcAddress(module, "rainmain")));
+    return reinterpret_cast<RainMain>(reinterpret_cast<void*>(GetProcAddress(module, "rainmain")));
 #else
     void* module = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return nullptr;
@@ -42,8 +41,7 @@ long long pointCount(float lo, float hi, float step) {
 
 int main(int argc, char** argv) {
     if (argc != 9) {
-        std::fprintf(stderr,
-                     "usage: %s LIBRARY CONTOURFILE XMIN XMAX YMIN YMAX DX DY\n", argv[0]);
+        std::fprintf(stderr, "usage: %s LIBRARY CONTOURFILE XMIN XMAX YMIN YMAX DX DY\n", argv[0]);
         return 2;
     }
     float a[6];

@@ -1,11 +1,10 @@
-#include "contour/readIsoData.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "contour/readIsoData.h"
 #include "support/capture.h"
 
 using testing_support::capture;
@@ -68,8 +67,8 @@ TEST(ReadIsoData, ClosedContourWithLabelPoints) {
                       "CLOSED 1\n7 4\n1 1 0\n5 1 0\n5 5 0\n1 5 9\n10 2\n"
                       "3 3 0.5\n1.015625 100000 1e-5\n");
     ASSERT_NE(r.set, nullptr);
-    EXPECT_EQ(r.io.out, headLines("CLOSED", 1) + pointLine(4) + "3 3 0.5\n" +
-                            "1.01563 100000 1e-005\n");
+    EXPECT_EQ(r.io.out,
+              headLines("CLOSED", 1) + pointLine(4) + "3 3 0.5\n" + "1.01563 100000 1e-005\n");
     EXPECT_EQ(r.io.err, "");
     EXPECT_TRUE(r.io.lineEndsNative);
     EXPECT_EQ(r.set->lineNum, 1);
@@ -149,14 +148,18 @@ TEST(ReadIsoData, LayoutAndWordsDoNotMatter) {
     const std::vector<Row> rows = {
         {"one line", "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
-        {"CR LF", "DSAA 14 demo\r\n0 0 0 0 0\r\nLINES 0\r\nLSYM 0\r\nSYM 0\r\nK 1\r\n1 3\r\n"
-                  "0 0 0\r\n1 0 0\r\n1 1 0\r\n5 0\r\n", "K"},
+        {"CR LF",
+         "DSAA 14 demo\r\n0 0 0 0 0\r\nLINES 0\r\nLSYM 0\r\nSYM 0\r\nK 1\r\n1 3\r\n"
+         "0 0 0\r\n1 0 0\r\n1 1 0\r\n5 0\r\n",
+         "K"},
         {"type 014", "DSAA 014 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
         {"type +14", "DSAA +14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
-        {"long words", longTitle + " 14 " + longDesc + " 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 " +
-                           longKey + " 1 1 3 0 0 0 1 0 0 1 1 0 5 0", longKey},
+        {"long words",
+         longTitle + " 14 " + longDesc + " 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 " + longKey +
+             " 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
+         longKey},
         {"text after Ctrl-Z is ignored",
          "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0\x1a 9 9 junk",
          "K"},
@@ -168,12 +171,12 @@ TEST(ReadIsoData, LayoutAndWordsDoNotMatter) {
         auto r = readText(row.text);
         ASSERT_NE(r.set, nullptr);
         std::string expected = opened + "read lines  0 \nLSYM\nread linesymbols  0 \nSYM\n" +
-                               "read symbols  0 \nread closed lines  " + row.closedKey +
-                               " 1 \n" + row.closedKey + "\n" + pointLine(3);
+                               "read symbols  0 \nread closed lines  " + row.closedKey + " 1 \n" +
+                               row.closedKey + "\n" + pointLine(3);
         EXPECT_EQ(r.io.out, expected);
         EXPECT_EQ(r.io.err, "");
-        EXPECT_EQ(pointsOf(*r.set->head), (std::vector<std::pair<float, float>>{
-                                              {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}));
+        EXPECT_EQ(pointsOf(*r.set->head),
+                  (std::vector<std::pair<float, float>>{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}));
         EXPECT_EQ(r.set->head->lineVal, 5.0f);
     }
 }
@@ -237,36 +240,36 @@ TEST(ReadIsoData, MalformedSectionsAreRefused) {
          "Bad iso data file: symbol section, record 1: missing or unreadable token\n"},
         {"ends before the closed-line section", upToClosed, throughSymbols,
          "Bad iso data file: closed-line section, head: missing or unreadable token\n"},
-        {"negative contour count", upToClosed + "C -2", throughSymbols +
-         "read closed lines  C -2 \nC\n",
+        {"negative contour count", upToClosed + "C -2",
+         throughSymbols + "read closed lines  C -2 \nC\n",
          "Bad iso data file: closed-line section, head: negative contour count\n"},
-        {"ends before a contour", upToClosed + "C 2 1 0 5 0", throughSymbols +
-         "read closed lines  C 2 \nC\n" + pointLine(0),
+        {"ends before a contour", upToClosed + "C 2 1 0 5 0",
+         throughSymbols + "read closed lines  C 2 \nC\n" + pointLine(0),
          "Bad iso data file: closed-line section, record 2: missing or unreadable token\n"},
-        {"negative point count", upToClosed + "C 1 1 -3 0 0 0", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(-3),
+        {"negative point count", upToClosed + "C 1 1 -3 0 0 0",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(-3),
          "Bad iso data file: closed-line section, record 1: negative point count\n"},
-        {"huge point count", upToClosed + "C 1 1 2000000000 0 0 0 1 1 1", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(2000000000),
+        {"huge point count", upToClosed + "C 1 1 2000000000 0 0 0 1 1 1",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(2000000000),
          "Bad iso data file: closed-line section, record 1: point count beyond the end of "
          "the file\n"},
-        {"ends inside the points", upToClosed + "C 1 1 3 0 0 0 1 0 0 1 1", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(3),
+        {"ends inside the points", upToClosed + "C 1 1 3 0 0 0 1 0 0 1 1",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(3),
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
-        {"no value", upToClosed + "C 1 1 1 0 0 0", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(1),
+        {"no value", upToClosed + "C 1 1 1 0 0 0",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(1),
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
         {"ends inside the label points", upToClosed + "C 1 1 1 0 0 0 5 2 1 2 3 4 5",
          throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(1) + "1 2 3\n",
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
-        {"hexadecimal coordinate", upToClosed + "C 1 1 1 0x10 0 0 5 0", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(1),
+        {"hexadecimal coordinate", upToClosed + "C 1 1 1 0x10 0 0 5 0",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(1),
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
         {"fraction where an integer stands", upToClosed + "C 1 2.5 1 0 0 0 5 0",
          throughSymbols + "read closed lines  C 1 \nC\n",
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
-        {"nan value", upToClosed + "C 1 1 1 0 0 0 nan 0", throughSymbols +
-         "read closed lines  C 1 \nC\n" + pointLine(1),
+        {"nan value", upToClosed + "C 1 1 1 0 0 0 nan 0",
+         throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(1),
          "Bad iso data file: closed-line section, record 1: missing or unreadable token\n"},
         {"coordinate beyond the float range", upToClosed + "C 1 1 1 1e39 0 0 5 0",
          throughSymbols + "read closed lines  C 1 \nC\n" + pointLine(1),
@@ -289,12 +292,12 @@ TEST(ReadIsoData, MalformedSectionsAreRefused) {
 
 // Negative counts outside the closed-line section read nothing of their kind.
 TEST(ReadIsoData, NegativeCountsElsewhereReadNothing) {
-    auto r = readText("DSAA 14 demo 0 0 0 0 0 LINES 1 1 -4 3.5 -1 LSYM -2 SYM -1 "
-                      "C 1 1 1 2 3 0 5 -7");
+    auto r = readText(
+        "DSAA 14 demo 0 0 0 0 0 LINES 1 1 -4 3.5 -1 LSYM -2 SYM -1 "
+        "C 1 1 1 2 3 0 5 -7");
     ASSERT_NE(r.set, nullptr);
     EXPECT_EQ(r.io.out, opened + "read lines  1 \nLSYM\nread linesymbols  -2 \n" +
-                            "SYM\nread symbols  -1 \nread closed lines  C 1 \nC\n" +
-                            pointLine(1));
+                            "SYM\nread symbols  -1 \nread closed lines  C 1 \nC\n" + pointLine(1));
     EXPECT_EQ(r.set->head->lineVal, 5.0f);
     EXPECT_EQ(pointsOf(*r.set->head), (std::vector<std::pair<float, float>>{{2.0f, 3.0f}}));
 }

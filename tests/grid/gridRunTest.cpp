@@ -1,5 +1,3 @@
-#include "grid/gridRun.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "grid/dllMain.h"
+#include "grid/gridRun.h"
 #include "grid/gridVars.h"
 #include "support/capture.h"
 #include "velmora.h"
@@ -100,8 +99,8 @@ TEST(Rainmain, BadGridTouchesNothingAndReadsNoFile) {
         SCOPED_TRACE(row.name);
         std::vector<float> grid(4, 42.0f);
         auto io = capture([&] {
-            rainmain(file.path().c_str(), 0, grid.data(), row.xmin, row.xmax, row.ymin,
-                     row.ymax, row.dx, row.dy);
+            rainmain(file.path().c_str(), 0, grid.data(), row.xmin, row.xmax, row.ymin, row.ymax,
+                     row.dx, row.dy);
         });
         EXPECT_EQ(io.out, "");
         EXPECT_EQ(io.err, row.err);
@@ -143,9 +142,8 @@ TEST(Rainmain, WithoutContoursEveryCellEndsAsMinusOne) {
 TEST(Rainmain, GridWithoutCellsStillReadsTheFile) {
     TempFile empty(emptyFile);
     float guard = 5.0f;
-    auto io = capture([&] {
-        rainmain(empty.path().c_str(), 0, &guard, 0.0f, -0.5f, 0.0f, 4.0f, 1.0f, 1.0f);
-    });
+    auto io = capture(
+        [&] { rainmain(empty.path().c_str(), 0, &guard, 0.0f, -0.5f, 0.0f, 4.0f, 1.0f, 1.0f); });
     EXPECT_EQ(io.out, emptyFileLines);
     EXPECT_EQ(io.err, "");
     EXPECT_EQ(guard, 5.0f);
@@ -155,8 +153,8 @@ TEST(Rainmain, GridWithoutCellsStillReadsTheFile) {
 
 TEST(DllMain, SucceedsForEveryNotification) {
     int marker = 3;
-    for (DWORD reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH,
-                         DLL_PROCESS_DETACH}) {
+    for (DWORD reason :
+         {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH}) {
         SCOPED_TRACE(reason);
         EXPECT_EQ(DllMain(nullptr, reason, &marker), TRUE);
     }

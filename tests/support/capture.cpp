@@ -1,9 +1,10 @@
 #include "support/capture.h"
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 
@@ -61,7 +62,9 @@ public:
     Redirect(FILE* stream, int fd) : stream_(stream), fd_(fd), path_(uniquePath(".cap")) {
         std::fflush(stream_);
         saved_ = dup(fd_);
-        FILE* sink = std::fopen(path_.c_str(), "wb");
+        // Text mode: on Windows the descriptor's mode travels with dup2, and the library's
+        // line ends must come out as they would on a console or a host's redirect.
+        FILE* sink = std::fopen(path_.c_str(), "w");
         dup2(fileno(sink), fd_);
         std::fclose(sink);
     }

@@ -48,7 +48,7 @@ std::string describeFloat(float f);
 }  // namespace testing_support
 
 // Bit-for-bit float comparison that prints both hexfloat and decimal on failure.
-#define EXPECT_FLOAT_BITS(expected, actual)                                               \
-    EXPECT_EQ(testing_support::bitsOf(expected), testing_support::bitsOf(actual))         \
-        << "expected " << testing_support::describeFloat(expected) << ", got "            \
+#define EXPECT_FLOAT_BITS(expected, actual)                                       \
+    EXPECT_EQ(testing_support::bitsOf(expected), testing_support::bitsOf(actual)) \
+        << "expected " << testing_support::describeFloat(expected) << ", got "    \
         << testing_support::describeFloat(actual)
