@@ -5,6 +5,7 @@
 //   velmora_bench [--smoke] [--plain-full] [--dir DIR]
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,7 +171,10 @@ Result runChild(const std::string& mode, const std::string& contour, const Grid&
     int status = 0;
     waitpid(pid, &status, 0);
     Result r;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "child run %s on %s failed\n", mode.c_str(), contour.c_str());
+        return r;
+    }
     std::map<std::string, std::string> kv;
     FILE* f = std::fopen(result.c_str(), "r");
     if (f == nullptr) return r;
@@ -364,6 +368,8 @@ int main(int argc, char** argv) {
     if (dir.empty()) {
         if (mkdtemp(tmpl) == nullptr) return 1;
         dir = tmpl;
+    } else {
+        mkdir(dir.c_str(), 0755);
     }
     std::printf("velmora benchmark, files in %s\n", dir.c_str());
 
