@@ -150,11 +150,13 @@ public:
     }
 
     float value(const Enclosure& e, float x, float y) {
-        const float dout = index_.nearest(e.top, x, y, outHint_);
+        const float dout = index_.nearest(e.top, x, y);
         const std::vector<int32_t>& inner = inner_.of(e.top);
         if (!inner.empty()) {
             float din = 0.0f;
-            const int32_t k = index_.nearestOf(inner.data(), inner.size(), x, y, din, inHint_);
+            const int32_t k =
+                index_.nearestOf(inner.data(), inner.size(), x, y, din, lastInner_);
+            lastInner_ = k;
             // None within 9999 of the point: the peak, as the plain valuation falls back to.
             if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);
         }
@@ -184,7 +186,7 @@ private:
     std::vector<bool> centreKnown_;
     std::vector<float> values_;
     std::vector<int32_t> scratch_;
-    NearHint outHint_, inHint_;
+    int32_t lastInner_ = -1;  // the last inner contour chosen, likely the next one too
 };
 
 struct Event {

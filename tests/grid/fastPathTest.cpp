@@ -441,31 +441,36 @@ TEST(FastPath, VertexIndexGivesThePlainDistances) {
             all.push_back(int32_t(ptrs.size()));
             ptrs.push_back(l.get());
         }
-        const velmora::VertexIndex index(ptrs);
-        velmora::NearHint hint, hintOf;
+        velmora::VertexIndex index(ptrs);
+        int32_t lastChosen = -1;
         SCOPED_TRACE("seed " + std::to_string(seed));
         for (int32_t t = 0; t < 200; ++t) {
             const float x = f(std::round(rng.range(-5, 25)) * scale);
             const float y = f(std::round(rng.range(-5, 25)) * scale);
             float nearest = 9999.0f;
             int32_t chosen = -1;
+            std::vector<float> plain(size_t(count), 0.0f);
             for (int32_t q = 0; q < count; ++q) {
-                const float plain = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
+                plain[size_t(q)] = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
                 float everyVertex = 9999.0f;
                 for (const FPoint& v : lines[size_t(q)].pnts()) {
                     const double dx = double(v.x) - x, dy = double(v.y) - y;
                     const float sq = velmora::toFloat(dx * dx + dy * dy);
                     everyVertex = std::min(everyVertex, velmora::toFloat(std::sqrt(double(sq))));
                 }
-                ASSERT_EQ(bitsOf(plain), bitsOf(everyVertex));
-                ASSERT_EQ(bitsOf(index.nearest(q, x, y, hint)), bitsOf(plain));
-                if (plain < nearest) {
-                    nearest = plain;
+                ASSERT_EQ(bitsOf(plain[size_t(q)]), bitsOf(everyVertex));
+                if (plain[size_t(q)] < nearest) {
+                    nearest = plain[size_t(q)];
                     chosen = q;
                 }
             }
+            // The choice first, while what the index knows comes from earlier points.
             float dist = -1.0f;
-            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, hintOf), chosen);
+            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, lastChosen), chosen);
+            lastChosen = chosen;
+            for (int32_t q = 0; q < count; ++q) {
+                ASSERT_EQ(bitsOf(index.nearest(q, x, y)), bitsOf(plain[size_t(q)]));
+            }
             if (chosen >= 0) {
                 ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
             }
