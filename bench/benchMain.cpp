@@ -105,9 +105,10 @@ int child(int argc, char** argv) {
         for (std::string_view line : lines) velmora::printStreamLine(line);
         whole = std::chrono::duration<double>(Clock::now() - t0).count();
     } else {
-        std::vector<float> grid(size_t(std::max<int64_t>(1, cellsOf(g))), 0.0f);
+        // The caller's array counts: the allowance includes it.
         heapBefore = bench::heapNow();
         bench::heapResetPeak();
+        std::vector<float> grid(size_t(std::max<int64_t>(1, cellsOf(g))), 0.0f);
         const velmora::GridArgs args{g.xmin, g.xmax, g.ymin, g.ymax, g.dx, g.dy};
         const Clock::time_point t0 = Clock::now();
         if (mode == "rows") {
@@ -271,7 +272,8 @@ Measured measure(const bench::Workload& w, const std::string& file, const Grid& 
     m.floorNull = runChild("floor", file, g, devNull, out).whole;
     // Grid arrays (x, y, flag) and the caller's array, 16 bytes a cell, and the densified
     // vertices, 8 bytes each.
-    m.allowanceMB = 1.5 * (16.0 * double(cellsOf(g)) + 8.0 * double(bench::densifiedVertices(w))) / 1e6;
+    m.allowanceMB =
+        1.5 * (16.0 * double(cellsOf(g)) + 8.0 * double(bench::densifiedVertices(w))) / 1e6;
     const std::string name = w.name, grid = gridName(g);
     const std::string pts = std::to_string(m.points) + " points";
     table.push_back({name, grid, "rows", "file", pts, m.toFile, m.floorFile});
@@ -305,7 +307,8 @@ void plainVersusRows(const bench::Workload& w, const std::string& file, const Gr
     const Result plain = runChild("plain", file, sub, pOut);
     const Result rows = runChild("phases", file, sub, rOut);
     size_t subPoints = 0;
-    const bool same = plain.ok && rows.ok && plain.hash == rows.hash && sameFiles(pOut, rOut, &subPoints);
+    const bool same =
+        plain.ok && rows.ok && plain.hash == rows.hash && sameFiles(pOut, rOut, &subPoints);
     allIdentical = allIdentical && same;
     double estimate = plain.whole;
     std::string note = same ? "identical to rows" : "DIFFERENT from rows";
@@ -314,8 +317,8 @@ void plainVersusRows(const bench::Workload& w, const std::string& file, const Gr
         const double pointScale = subPoints > 0 ? double(fast.points) / double(subPoints) : 0;
         estimate = plain.reading + plain.densification + plain.marking * cellScale +
                    (plain.valuation + plain.report) * pointScale;
-        note += ", every " + std::to_string(rowStride) + "th row (" + gridName(sub) + "); whole grid est. " +
-                std::to_string(estimate).substr(0, 8) + " s";
+        note += ", every " + std::to_string(rowStride) + "th row (" + gridName(sub) +
+                "); whole grid est. " + std::to_string(estimate).substr(0, 8) + " s";
     }
     table.push_back({w.name, gridName(full), "plain", "file", note, plain, 0});
     char b[256];
@@ -329,9 +332,10 @@ void plainVersusRows(const bench::Workload& w, const std::string& file, const Gr
 void floorGoal(const Measured& m, const std::string& what) {
     char b[256];
     const double rf = m.toFile.whole / m.floorFile, rn = m.toNull.whole / m.floorNull;
-    std::snprintf(b, sizeof b,
-                  "%s: whole/floor %.2f to a file (%.3f / %.3f s), %.2f to /dev/null (%.3f / %.3f s)",
-                  what.c_str(), rf, m.toFile.whole, m.floorFile, rn, m.toNull.whole, m.floorNull);
+    std::snprintf(
+        b, sizeof b,
+        "%s: whole/floor %.2f to a file (%.3f / %.3f s), %.2f to /dev/null (%.3f / %.3f s)",
+        what.c_str(), rf, m.toFile.whole, m.floorFile, rn, m.toNull.whole, m.floorNull);
     verdict("whole <= 1.3x floor", rf <= 1.3 && rn <= 1.3, b);
 }
 
@@ -417,6 +421,7 @@ int main(int argc, char** argv) {
     printTable();
     std::printf("\n");
     for (const std::string& v : verdicts) std::printf("%s\n", v.c_str());
-    std::printf("\noutput of the plain and row paths %s\n", allIdentical ? "identical" : "DIFFERENT");
+    std::printf("\noutput of the plain and row paths %s\n",
+                allIdentical ? "identical" : "DIFFERENT");
     return allIdentical ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 // Counts the heap that operator new hands out, so that a child run can report its peak.
+#include "heapCount.h"
+
 #include <malloc.h>
 
 #include <cstdlib>
 #include <new>
-
-#include "heapCount.h"
 
 namespace {
 

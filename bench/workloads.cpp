@@ -140,7 +140,8 @@ Workload deep(uint32_t seed, int32_t rings, int32_t vertices) {
     const Outline o = outline(rng, 3, 5, 0.02);
     for (int32_t k = 0; k < rings; ++k) {
         const double r = 4700.0 * (1.0 - double(k) / (rings + 0.5));
-        w.rings.push_back({float(10 * (k + 1)), sample(o, 5000, 5000, r, vertices, rng.range(0, twoPi))});
+        w.rings.push_back(
+            {float(10 * (k + 1)), sample(o, 5000, 5000, r, vertices, rng.range(0, twoPi))});
     }
     return w;
 }

@@ -26,6 +26,12 @@ const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
 
 // The whole file, or false when it cannot be read (a directory opens on some systems).
 bool slurp(FILE* file, std::string& text) {
+    // Room for the whole file at once: growing by doubling would hold two copies at times.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) text.reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
     char buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);

@@ -11,10 +11,10 @@
 namespace velmora {
 
 struct YRun {
-    int32_t line;   // list position of the contour
-    int32_t first;  // first vertex
-    int32_t last;   // last vertex, counted on past the end: vertex last % pntNum
-    bool rising;    // y never decreases from first to last
+    int32_t line;    // list position of the contour
+    int32_t first;   // first vertex
+    int32_t last;    // last vertex, counted on past the end: vertex last % pntNum
+    bool rising;     // y never decreases from first to last
     float ylo, yhi;  // the line at y meets the run exactly when ylo < y <= yhi
 };
 

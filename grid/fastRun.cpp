@@ -130,8 +130,12 @@ class RowValuer {
 public:
     RowValuer(const IsoLineSet* set, const std::vector<const IsoLine*>& lines,
               const CrossingRuns& runs)
-        : set_(set), lines_(lines), index_(lines), inner_(lines, runs),
-          centres_(lines.size()), centreKnown_(lines.size(), false) {}
+        : set_(set),
+          lines_(lines),
+          index_(lines),
+          inner_(lines, runs),
+          centres_(lines.size()),
+          centreKnown_(lines.size(), false) {}
 
     Enclosure enclosure(const std::vector<int32_t>& members) {
         const int32_t count = static_cast<int32_t>(members.size());
@@ -154,8 +158,7 @@ public:
         const std::vector<int32_t>& inner = inner_.of(e.top);
         if (!inner.empty()) {
             float din = 0.0f;
-            const int32_t k =
-                index_.nearestOf(inner.data(), inner.size(), x, y, din, lastInner_);
+            const int32_t k = index_.nearestOf(inner.data(), inner.size(), x, y, din, lastInner_);
             lastInner_ = k;
             // None within 9999 of the point: the peak, as the plain valuation falls back to.
             if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);

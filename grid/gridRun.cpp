@@ -83,8 +83,8 @@ void badGrid(const GridArgs& a) {
 void layOut(float* grid, const GridArgs& a) {
     for (int32_t i = 0; i < xNum; ++i) {
         for (int32_t j = 0; j < yNum; ++j) {
-            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
-                             static_cast<size_t>(j);
+            const size_t c =
+                static_cast<size_t>(i) * static_cast<size_t>(yNum) + static_cast<size_t>(j);
             gridY[c] = toFloat(double(a.ymin) + double(j) * double(a.dy));
             gridX[c] = toFloat(double(a.xmin) + double(i) * double(a.dx));
             grid[c] = unsetCell;
@@ -100,8 +100,7 @@ void numberAndDensify(IsoLineSet& set) {
         line->lineNo = k;
         int32_t outNum = 0;
         FPoint* dense =
-            smoothLine(line->pntNum, line->pnts, 0, line->pntNum - 1, newPointsPerSegment,
-                       &outNum);
+            smoothLine(line->pntNum, line->pnts, 0, line->pntNum - 1, newPointsPerSegment, &outNum);
         delete[] line->pnts;
         line->pnts = dense;
         line->pntNum = outNum;
@@ -116,11 +115,11 @@ void valueInsidePoints(const IsoLineSet& set, float* grid, PhaseClock& clock) {
     int32_t encCount = 0;
     for (int32_t j = 0; j < yNum; ++j) {
         for (int32_t i = 0; i < xNum; ++i) {
-            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
-                             static_cast<size_t>(j);
+            const size_t c =
+                static_cast<size_t>(i) * static_cast<size_t>(yNum) + static_cast<size_t>(j);
             if (insideFlag[c] != insideMark) continue;
-            const float value = pointValue(&set, gridX[c], gridY[c], encVal.get(),
-                                           encDist.get(), encNo.get(), encCount);
+            const float value = pointValue(&set, gridX[c], gridY[c], encVal.get(), encDist.get(),
+                                           encNo.get(), encCount);
             grid[c] = value;
             clock.lap(&PhaseTimes::valuation);
             reportPoint(gridX[c], gridY[c], value);

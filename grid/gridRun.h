@@ -28,7 +28,7 @@ struct PhaseTimes {
 
 // Grids the contour file at path into grid. Bad arguments and failures are reported on
 // standard error; nothing is thrown. times, when given, receives the phases.
-void gridRun(const char* path, float* grid, const GridArgs& args,
-             RunPath runPath = RunPath::rows, PhaseTimes* times = nullptr);
+void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPath = RunPath::rows,
+             PhaseTimes* times = nullptr);
 
 }  // namespace velmora

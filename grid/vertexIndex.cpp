@@ -21,8 +21,8 @@ namespace {
 
 constexpr float distanceCap = 9999.0f;
 constexpr int32_t leafSize = 8;
-constexpr int32_t fanOut = 8;
-constexpr int32_t fanShift = 3;  // fanOut = 2^fanShift
+constexpr int32_t fanOut = 4;
+constexpr int32_t fanShift = 2;  // fanOut = 2^fanShift
 // A box is passed over only when its computed lower bound, shrunk by this, still exceeds the
 // bound: it covers the few roundings in the bound and in each vertex's sum of squares.
 constexpr double pruneShrink = 1.0 - 1e-13;
@@ -153,7 +153,7 @@ void VertexIndex::visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& bes
     if (d < best.d || (d == best.d && k < best.line)) best.take(d, k, leaf);
 }
 
-void VertexIndex::searchLine(int32_t k, float x, float y, Best& best) const {
+void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const {
     const Tree& t = trees_[size_t(k)];
     if (t.levels == 0) return;
     const IsoLine* line = lines_[size_t(k)];
@@ -170,7 +170,7 @@ void VertexIndex::searchLine(int32_t k, float x, float y, Best& best) const {
         const double gy = std::max(0.0, std::max(double(box.y0) - y, double(y) - box.y1));
         return (gx * gx + gy * gy) * pruneShrink;
     };
-    Node stack[fanOut * 16];
+    Node stack[fanOut * 32];  // fanOut - 1 waiting at each of at most 16 levels, and one
     int32_t top = 0;
     const size_t rootAt = size_t(levelBase_[size_t(t.firstLevel + t.levels - 1)]);
     stack[top++] = {t.levels - 1, 0, boxLow(rootAt)};
@@ -179,12 +179,13 @@ void VertexIndex::searchLine(int32_t k, float x, float y, Best& best) const {
         if (node.low > best.bound) continue;
         const size_t lv = size_t(t.firstLevel + node.level);
         const size_t at = size_t(levelBase_[lv] + node.index);
-        if (chordPrunes(p, n, node.level, node.index, bulge_[at], x, y,
-                        pointSlack + best.rootBound)) {
+        // Above the lowest levels a node's arc bulges too far for its chord to help.
+        if (node.level <= 1 && chordPrunes(p, n, node.level, node.index, bulge_[at], x, y,
+                                           pointSlack + best.rootBound)) {
             continue;
         }
         if (node.level == 0) {
-            visitLeaf(k, node.index, x, y, best);
+            if (node.index != skipLeaf) visitLeaf(k, node.index, x, y, best);
             continue;
         }
         // Children nearest first, so that the bound tightens before the far ones come up.
@@ -204,8 +205,11 @@ void VertexIndex::searchLine(int32_t k, float x, float y, Best& best) const {
 float VertexIndex::nearest(int32_t k, float x, float y) {
     Best best;
     const Tree& t = trees_[size_t(k)];
-    if (t.levels > 0) visitLeaf(k, lastLeaf_[size_t(k)], x, y, best);
-    searchLine(k, x, y, best);
+    if (t.levels == 0) return best.d;
+    // Where the last answer was found first: the bound it gives prunes most of the tree.
+    const int32_t hint = lastLeaf_[size_t(k)];
+    visitLeaf(k, hint, x, y, best);
+    searchLine(k, x, y, best, hint);
     if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
     known_[size_t(k)] = {double(best.d) * knownShrink, x, y};
     return best.d;
@@ -230,9 +234,9 @@ int32_t VertexIndex::nearestOf(const int32_t* ks, size_t count, float x, float y
         // from this one too, by no more than the way between the points.
         const Known& known = known_[size_t(k)];
         if (known.dist >= 0) {
+            const double gap = known.dist - double(bestD) * (1 + 1e-6);
             const double mx = double(x) - known.x, my = double(y) - known.y;
-            const double moved = std::sqrt(mx * mx + my * my) * (1 + 1e-12);
-            if (known.dist - moved > double(bestD) * (1 + 1e-6)) continue;
+            if (gap > 0 && gap * gap > (mx * mx + my * my) * (1 + 1e-9)) continue;
         }
         consider(k);
     }

@@ -40,7 +40,8 @@ private:
     };
     struct Best;
 
-    void searchLine(int32_t k, float x, float y, Best& best) const;
+    // Every leaf of contour k but skipLeaf that could improve on best.
+    void searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const;
     void visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const;
 
     std::vector<const IsoLine*> lines_;

@@ -88,7 +88,8 @@ std::vector<FPoint> ring(Rng& rng, double cx, double cy, double r, int32_t n, do
     const double phase = rng.range(0, 6.283);
     for (int32_t k = 0; k < n; ++k) {
         const double a = phase + 6.283185307 * k / n;
-        const double rr = r * (1 + wobble * std::sin(3 * a + phase) + wobble * 0.5 * rng.range(-1, 1));
+        const double rr =
+            r * (1 + wobble * std::sin(3 * a + phase) + wobble * 0.5 * rng.range(-1, 1));
         double x = cx + rr * std::cos(a);
         double y = cy + rr * std::sin(a);
         if (snap) {
@@ -213,8 +214,8 @@ Case ties(Rng& rng) {
     const std::vector<float> pool = {-0.0f, 0.0f, 1.0f, 1.0f, 2.0f, -1.0f};
     const int32_t count = 3 + rng.below(8);
     for (int32_t q = 0; q < count; ++q) {
-        std::vector<FPoint> pts = ring(rng, rng.range(30, 70), rng.range(30, 70),
-                                       rng.range(8, 40), 5 + rng.below(12), 0.1, rng.chance(0.5));
+        std::vector<FPoint> pts = ring(rng, rng.range(30, 70), rng.range(30, 70), rng.range(8, 40),
+                                       5 + rng.below(12), 0.1, rng.chance(0.5));
         c.contours.push_back({pickValue(rng, pool), pts});
     }
     c.grid = gridOver(rng, 0, 100, 20 + rng.below(14), false);
