@@ -37,11 +37,17 @@ constexpr double knownShrink = 1.0 - 1e-6;
 
 float distOf(double s) { return toFloat(std::sqrt(double(toFloat(s)))); }
 
+// Above the next float after d: ulp(d) <= d * 2^-23 for normal d, and 2^-149 below.
+double aboveNext(float d) { return double(d) * (1 + 0x1p-23) + 0x1p-149; }
+
 // Every S above this rounds to a distance above d.
 double tieBound(float d) {
-    const double next = double(std::nextafter(d, std::numeric_limits<float>::infinity()));
+    const double next = aboveNext(d);
     return next * next * tieWiden;
 }
+
+// At least the root of tieBound(d), widened for the chord test's roundings.
+double tieReach(float d) { return aboveNext(d) * (1 + 0x1p-21) * (1 + 1e-12); }
 
 // Distance from v to the segment from a to b, in double.
 double segmentDist(double vx, double vy, const FPoint& a, const FPoint& b) {
@@ -85,13 +91,13 @@ struct VertexIndex::Best {
     int32_t line = std::numeric_limits<int32_t>::max();
     int32_t leaf = 0;
     double bound = tieBound(distanceCap);
-    double rootBound = std::sqrt(tieBound(distanceCap)) * (1 + 1e-12);
+    double rootBound = tieReach(distanceCap);
     void take(float dist, int32_t k, int32_t at) {
         d = dist;
         line = k;
         leaf = at;
         bound = tieBound(dist);
-        rootBound = std::sqrt(bound) * (1 + 1e-12);
+        rootBound = tieReach(dist);
     }
 };
 
