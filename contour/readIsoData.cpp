@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "contour/console.h"
@@ -29,6 +30,15 @@ const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
 // some systems). Nothing after a NUL byte can be read either, as every conversion stops
 // before it, so reading stops there too: an endless device such as /dev/zero ends at once.
 bool slurp(FILE* file, std::string& text) {
+    // Room for the whole file at once: growing by doubling would hold two copies at times.
+    // A directory's end lies beyond any string on some file systems; the read finds it out.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && static_cast<unsigned long>(size) <= text.max_size()) {
+            text.reserve(static_cast<size_t>(size));
+        }
+        std::rewind(file);
+    }
     char buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
@@ -297,15 +307,19 @@ IsoLineSet* readIsoData(const char* path) {
         return nullptr;
     }
     std::string text;
-    bool readable = false;
+    bool readable = false, tooLarge = false;
     try {
         readable = slurp(file, text);
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
+        tooLarge = true;
+    } catch (const std::length_error&) {  // longer than any string can be
+        tooLarge = true;
+    }
+    std::fclose(file);
+    if (tooLarge) {
         printError("Bad iso data file: cannot allocate memory to read it\n");
         return nullptr;
     }
-    std::fclose(file);
     if (!readable) {
         printError("Cannot open iso data file.\n");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "grid/gridRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "contour/floatMath.h"
 #include "contour/numFormat.h"
 #include "contour/readIsoData.h"
+#include "grid/fastRun.h"
 #include "grid/geometry.h"
 #include "grid/gridVars.h"
 #include "grid/report.h"
@@ -27,6 +29,24 @@ constexpr float noValue = -1.0f;
 // The enclosing lists hold at least this many entries, and one per contour beyond it.
 constexpr int32_t encRoom = 200;
 constexpr int32_t newPointsPerSegment = 1;
+
+using Clock = std::chrono::steady_clock;
+
+// Adds the time since the last lap to one phase, when phases are timed.
+class PhaseClock {
+public:
+    explicit PhaseClock(PhaseTimes* times) : times_(times), last_(Clock::now()) {}
+    void lap(double PhaseTimes::*phase) {
+        if (times_ == nullptr) return;
+        const Clock::time_point now = Clock::now();
+        times_->*phase += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    PhaseTimes* times_;
+    Clock::time_point last_;
+};
 
 // The process-wide grid arrays for the length of one run; released, and the variables
 // cleared, on every way out.
@@ -63,8 +83,8 @@ void badGrid(const GridArgs& a) {
 void layOut(float* grid, const GridArgs& a) {
     for (int32_t i = 0; i < xNum; ++i) {
         for (int32_t j = 0; j < yNum; ++j) {
-            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
-                             static_cast<size_t>(j);
+            const size_t c =
+                static_cast<size_t>(i) * static_cast<size_t>(yNum) + static_cast<size_t>(j);
             gridY[c] = toFloat(double(a.ymin) + double(j) * double(a.dy));
             gridX[c] = toFloat(double(a.xmin) + double(i) * double(a.dx));
             grid[c] = unsetCell;
@@ -80,15 +100,14 @@ void numberAndDensify(IsoLineSet& set) {
         line->lineNo = k;
         int32_t outNum = 0;
         FPoint* dense =
-            smoothLine(line->pntNum, line->pnts, 0, line->pntNum - 1, newPointsPerSegment,
-                       &outNum);
+            smoothLine(line->pntNum, line->pnts, 0, line->pntNum - 1, newPointsPerSegment, &outNum);
         delete[] line->pnts;
         line->pnts = dense;
         line->pntNum = outNum;
     }
 }
 
-void valueInsidePoints(const IsoLineSet& set, float* grid) {
+void valueInsidePoints(const IsoLineSet& set, float* grid, PhaseClock& clock) {
     const size_t room = static_cast<size_t>(std::max(encRoom, set.lineNum));
     std::unique_ptr<float[]> encVal(new float[room]);
     std::unique_ptr<float[]> encDist(new float[room]);
@@ -96,13 +115,15 @@ void valueInsidePoints(const IsoLineSet& set, float* grid) {
     int32_t encCount = 0;
     for (int32_t j = 0; j < yNum; ++j) {
         for (int32_t i = 0; i < xNum; ++i) {
-            const size_t c = static_cast<size_t>(i) * static_cast<size_t>(yNum) +
-                             static_cast<size_t>(j);
+            const size_t c =
+                static_cast<size_t>(i) * static_cast<size_t>(yNum) + static_cast<size_t>(j);
             if (insideFlag[c] != insideMark) continue;
-            const float value = pointValue(&set, gridX[c], gridY[c], encVal.get(),
-                                           encDist.get(), encNo.get(), encCount);
+            const float value = pointValue(&set, gridX[c], gridY[c], encVal.get(), encDist.get(),
+                                           encNo.get(), encCount);
             grid[c] = value;
+            clock.lap(&PhaseTimes::valuation);
             reportPoint(gridX[c], gridY[c], value);
+            clock.lap(&PhaseTimes::report);
         }
     }
 }
@@ -123,7 +144,8 @@ bool axisCount(float lo, float hi, float step, int32_t& count) {
     return truncToInt(n, count);
 }
 
-void gridRun(const char* path, float* grid, const GridArgs& args) {
+void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPath,
+             PhaseTimes* times) {
     int32_t nx = 0, ny = 0;
     if (!axisCount(args.xmin, args.xmax, args.dx, nx) ||
         !axisCount(args.ymin, args.ymax, args.dy, ny) ||
@@ -150,11 +172,21 @@ void gridRun(const char* path, float* grid, const GridArgs& args) {
     layOut(grid, args);
 
     try {
+        PhaseClock clock(times);
         std::unique_ptr<IsoLineSet, IsoLineSetDeleter> set(readIsoData(path));
+        clock.lap(&PhaseTimes::reading);
         if (set != nullptr) {
             numberAndDensify(*set);
-            markInside(set.get());
-            valueInsidePoints(*set, grid);
+            clock.lap(&PhaseTimes::densification);
+            if (runPath == RunPath::rows && rowMethodApplies(set.get())) {
+                markInsideByRows(set.get());
+                clock.lap(&PhaseTimes::marking);
+                valueInsideByRows(set.get(), grid, times);
+            } else {
+                markInside(set.get());
+                clock.lap(&PhaseTimes::marking);
+                valueInsidePoints(*set, grid, clock);
+            }
         }
     } catch (const std::bad_alloc&) {
         printError("Cannot allocate memory for the contours\n");

@@ -13,8 +13,22 @@ struct GridArgs {
 // when the step is 0 or the count is not a number, is -1 or less, or exceeds int32_t.
 bool axisCount(float lo, float hi, float step, int32_t& count);
 
+// The plain path tests every contour at every point, as the operations are written; the row
+// path gives the same values and lines, and is the one rainmain takes.
+enum class RunPath { rows, plain };
+
+// Seconds spent in each phase of one run, added to what the fields hold.
+struct PhaseTimes {
+    double reading = 0;
+    double densification = 0;
+    double marking = 0;
+    double valuation = 0;
+    double report = 0;
+};
+
 // Grids the contour file at path into grid. Bad arguments and failures are reported on
-// standard error; nothing is thrown.
-void gridRun(const char* path, float* grid, const GridArgs& args);
+// standard error; nothing is thrown. times, when given, receives the phases.
+void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPath = RunPath::rows,
+             PhaseTimes* times = nullptr);
 
 }  // namespace velmora

@@ -18,4 +18,40 @@ void reportPoint(float x, float y, float value) {
     printStreamLine(std::string_view(buf, static_cast<size_t>(e - buf)));
 }
 
+RowReport::RowReport(const std::vector<float>& xs, bool cacheColumns)
+    : xs_(xs), cached_(cacheColumns) {
+    if (!cached_) return;
+    xStart_.reserve(xs.size() + 1);
+    char buf[general6MaxChars];
+    for (float x : xs) {
+        xStart_.push_back(static_cast<uint32_t>(xText_.size()));
+        xText_.append(buf, static_cast<size_t>(writeGeneral6(buf, x) - buf));
+    }
+    xStart_.push_back(static_cast<uint32_t>(xText_.size()));
+}
+
+void RowReport::startRow(float y) {
+    char buf[general6MaxChars + 3];
+    char* e = buf;
+    *e++ = ' ';
+    *e++ = ' ';
+    e = writeGeneral6(e, y);
+    *e++ = ' ';
+    yPart_.assign(buf, static_cast<size_t>(e - buf));
+}
+
+void RowReport::point(int32_t i, float value) {
+    if (!cached_) {
+        line_.clear();
+        char buf[general6MaxChars];
+        line_.append(buf, static_cast<size_t>(writeGeneral6(buf, xs_[size_t(i)]) - buf));
+    } else {
+        line_.assign(xText_, xStart_[size_t(i)], xStart_[size_t(i) + 1] - xStart_[size_t(i)]);
+    }
+    line_ += yPart_;
+    char buf[general6MaxChars];
+    line_.append(buf, static_cast<size_t>(writeGeneral6(buf, value) - buf));
+    printStreamLine(line_);
+}
+
 }  // namespace velmora

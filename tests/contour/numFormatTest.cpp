@@ -10,32 +10,18 @@
 #include "contour/numFormat.h"
 #include "contour/numScan.h"
 #include "support/capture.h"
+#include "support/splitMix64.h"
 
 using velmora::appendFixed;
 using velmora::formatGeneral6;
 using velmora::toFloat;
 
+using testing_support::floatFromBits;
+using testing_support::SplitMix64;
+
 namespace {
 
-// Fixed-seed generator with the same sequence on every platform (unlike the standard
-// distributions).
-struct SplitMix64 {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    uint32_t below(uint32_t n) { return static_cast<uint32_t>(next() % n); }
-};
 constexpr uint64_t seed = 20240612;
-
-float floatFromBits(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 std::string general6ByBigInt(float v) {
     char buf[velmora::general6MaxChars];

@@ -320,9 +320,10 @@ TEST(HostileInput, NullPathIsAFileThatCannotBeOpened) {
     expectEveryCellMinusOne(r);
 }
 
-// Every conversion stops before a NUL byte, so nothing after one is read, nor held: not the
-// megabytes after it in a file, not an endless device (which would otherwise take all the
-// memory there is). The limit keeps a regression from doing so.
+// Every conversion stops before a NUL byte, so nothing after one is read: not the
+// megabytes after it in a file, not an endless device, which would otherwise take all the
+// memory there is. The limit, far above what the file needs, keeps a regression from doing
+// so.
 TEST(HostileInput, NothingAfterTheFirstNulIsRead) {
     const std::string text = joinTokens(sweepTokens());
     TempFile padded(text + std::string(1, '\0') + std::string(4 << 20, '7'));
@@ -342,7 +343,7 @@ TEST(HostileInput, NothingAfterTheFirstNulIsRead) {
         uint64_t refused = 1;
         r.io = capture([&] {
             testing_support::AllocFailure failure;
-            failure.largestRequest = 1 << 20;
+            failure.largestRequest = 64 << 20;
             testing_support::AllocLimit allocLimit(failure);
             rainmain(row.path.c_str(), 0, r.grid.data(), 1.0f, 3.0f, 1.0f, 2.0f, 1.0f, 1.0f);
             refused = allocLimit.failures();

@@ -1,0 +1,45 @@
+// Generated, seeded contour sets for the benchmark, written as type-14 contour files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Vertex {
+    float x, y;
+};
+
+struct Ring {
+    float value;
+    std::vector<Vertex> points;
+};
+
+struct Workload {
+    std::string name;
+    std::vector<Ring> rings;
+};
+
+// About 600 rings of 100 to 400 vertices at 17 levels: hills, valleys, craters and twin
+// peaks, nested up to 17 deep, in disjoint disks over 0..9999 with empty ground between.
+// density multiplies every ring's vertex count.
+Workload hills(uint32_t seed, int32_t density = 1);
+
+// rings nested around one spot, of vertices each.
+Workload deep(uint32_t seed, int32_t rings, int32_t vertices);
+
+// rings of vertices each on a few hills with detailed outlines; the same outlines whatever
+// the count, so that counts can be compared.
+Workload fine(uint32_t seed, int32_t rings, int32_t vertices);
+
+// A smaller hills for quick runs: features rings deep at most.
+Workload smallHills(uint32_t seed, int32_t features);
+
+void writeContourFile(const Workload& w, const std::string& path);
+
+// Vertices after densification, n >= 3 becoming 2n - 1.
+int64_t densifiedVertices(const Workload& w);
+int64_t inputVertices(const Workload& w);
+
+}  // namespace bench

@@ -1,0 +1,254 @@
+// The plain scan keeps a running minimum m of g(S) = toFloat(sqrt(toFloat(S))), S the double
+// sum of squares, and skips a vertex only when its dx is at least m; such a vertex has
+// S >= m * m and so g(S) >= fl(sqrt(fl(m * m))), which equals m for every m the scan can hold
+// (9999 or a value of g: checked over every float). So its answer is min(9999, g(smallest S)),
+// g never decreasing. The index finds that smallest S: it computes S exactly as the scan does
+// for every vertex of every leaf it opens, and opens every leaf that could hold a vertex at a
+// distance at or below the best so far. Each node is bounded twice, by its box and by the
+// chord from its first vertex to its last widened by its bulge; both bounds are widened
+// further for rounding, so a node passed over holds no vertex that could tie.
+#include "grid/vertexIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "contour/floatMath.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float distanceCap = 9999.0f;
+constexpr int32_t leafSize = 8;
+constexpr int32_t fanOut = 4;
+constexpr int32_t fanShift = 2;  // fanOut = 2^fanShift
+// A box is passed over only when its computed lower bound, shrunk by this, still exceeds the
+// bound: it covers the few roundings in the bound and in each vertex's sum of squares.
+constexpr double pruneShrink = 1.0 - 1e-13;
+// Widens the square of the next float above a distance so that no sum of squares that could
+// round to that distance or below is passed over.
+constexpr double tieWiden = 1.0 + 0x1p-20;
+// Relative slack on distances computed in double from float coordinates: far above their
+// rounding, far below any gap that matters.
+constexpr double slack = 1e-10;
+// A known distance, a float rounded twice from the true one, is at most this much above it.
+constexpr double knownShrink = 1.0 - 1e-6;
+
+float distOf(double s) { return toFloat(std::sqrt(double(toFloat(s)))); }
+
+// Above the next float after d: ulp(d) <= d * 2^-23 for normal d, and 2^-149 below.
+double aboveNext(float d) { return double(d) * (1 + 0x1p-23) + 0x1p-149; }
+
+// Every S above this rounds to a distance above d.
+double tieBound(float d) {
+    const double next = aboveNext(d);
+    return next * next * tieWiden;
+}
+
+// At least the root of tieBound(d), widened for the chord test's roundings.
+double tieReach(float d) { return aboveNext(d) * (1 + 0x1p-21) * (1 + 1e-12); }
+
+// Distance from v to the segment from a to b, in double.
+double segmentDist(double vx, double vy, const FPoint& a, const FPoint& b) {
+    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    const double dx = vx - a.x, dy = vy - a.y;
+    const double len2 = ex * ex + ey * ey;
+    double t = len2 > 0 ? (dx * ex + dy * ey) / len2 : 0.0;
+    t = std::min(1.0, std::max(0.0, t));
+    const double qx = dx - t * ex, qy = dy - t * ey;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+// True when every vertex of the node lies farther from (x, y) than reach minus its bulge: the
+// node's chord lies farther than bulge + reach. Squares compared, so no root or division.
+bool chordPrunes(const FPoint* p, int32_t n, int32_t level, int32_t index, float bulge, float x,
+                 float y, double reach) {
+    const int64_t span = int64_t(leafSize) << (fanShift * level);
+    const int32_t first = static_cast<int32_t>(int64_t(index) * span);
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(n, (index + 1) * span) - 1);
+    const FPoint& a = p[first];
+    const FPoint& b = p[last];
+    const double lim = (double(bulge) + reach) * (1 + 1e-12);
+    const double lim2 = lim * lim;
+    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    const double dx = double(x) - a.x, dy = double(y) - a.y;
+    const double dot = dx * ex + dy * ey;
+    if (dot <= 0) return dx * dx + dy * dy > lim2;
+    const double len2 = ex * ex + ey * ey;
+    if (dot >= len2) {
+        const double fx = dx - ex, fy = dy - ey;
+        return fx * fx + fy * fy > lim2;
+    }
+    const double cross = dx * ey - dy * ex;
+    return cross * cross > lim2 * len2;
+}
+
+}  // namespace
+
+struct VertexIndex::Best {
+    float d = distanceCap;
+    int32_t line = std::numeric_limits<int32_t>::max();
+    int32_t leaf = 0;
+    double bound = tieBound(distanceCap);
+    double rootBound = tieReach(distanceCap);
+    void take(float dist, int32_t k, int32_t at) {
+        d = dist;
+        line = k;
+        leaf = at;
+        bound = tieBound(dist);
+        rootBound = tieReach(dist);
+    }
+};
+
+VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
+    : lines_(lines), lastLeaf_(lines.size(), 0), known_(lines.size()) {
+    trees_.reserve(lines.size());
+    for (const IsoLine* line : lines) {
+        Tree t{static_cast<int32_t>(levelBase_.size()), 0};
+        const int32_t n = line->pntNum;
+        const FPoint* p = line->pnts;
+        int32_t size = (n + leafSize - 1) / leafSize;
+        int64_t span = leafSize;
+        while (n > 0) {
+            const bool leaves = t.levels == 0;
+            const int32_t belowSize = leaves ? 0 : levelSize_.back();
+            if (!leaves) size = (belowSize + fanOut - 1) / fanOut;
+            levelBase_.push_back(static_cast<int32_t>(boxes_.size()));
+            levelSize_.push_back(size);
+            for (int32_t b = 0; b < size; ++b) {
+                const int32_t first = static_cast<int32_t>(int64_t(b) * span);
+                const int32_t last = static_cast<int32_t>(std::min<int64_t>(n, (b + 1) * span) - 1);
+                Box box{p[first].x, p[first].y, p[first].x, p[first].y};
+                double bulge = 0, scale = 0;
+                for (int32_t i = first; i <= last; ++i) {
+                    box.x0 = std::min(box.x0, p[i].x);
+                    box.y0 = std::min(box.y0, p[i].y);
+                    box.x1 = std::max(box.x1, p[i].x);
+                    box.y1 = std::max(box.y1, p[i].y);
+                    bulge = std::max(bulge, segmentDist(p[i].x, p[i].y, p[first], p[last]));
+                    scale = std::max(scale, std::fabs(double(p[i].x)) + std::fabs(double(p[i].y)));
+                }
+                boxes_.push_back(box);
+                const double wide = bulge * (1 + slack) + slack * scale;
+                float stored = toFloat(wide);
+                if (double(stored) < wide) stored = std::nextafter(stored, 3.4e38f);
+                bulge_.push_back(stored);
+            }
+            ++t.levels;
+            if (size == 1) break;
+            span <<= fanShift;
+        }
+        trees_.push_back(t);
+    }
+}
+
+void VertexIndex::visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const {
+    const IsoLine* line = lines_[size_t(k)];
+    const int32_t end = std::min(line->pntNum, (leaf + 1) * leafSize);
+    double s = std::numeric_limits<double>::infinity();
+    for (int32_t i = leaf * leafSize; i < end; ++i) {
+        // The scan's own sum of squares, before its rounding to float.
+        const double dx = double(line->pnts[i].x) - x;
+        const double dy = double(line->pnts[i].y) - y;
+        const double si = dx * dx + dy * dy;
+        if (si < s) s = si;
+    }
+    if (!(s <= best.bound)) return;
+    const float d = distOf(s);
+    if (d < best.d || (d == best.d && k < best.line)) best.take(d, k, leaf);
+}
+
+void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const {
+    const Tree& t = trees_[size_t(k)];
+    if (t.levels == 0) return;
+    const IsoLine* line = lines_[size_t(k)];
+    const int32_t n = line->pntNum;
+    const FPoint* p = line->pnts;
+    const double pointSlack = slack * (std::fabs(double(x)) + std::fabs(double(y)));
+    struct Node {
+        int32_t level, index;
+        double low;  // lower bound of S from the box
+    };
+    auto boxLow = [&](size_t at) {
+        const Box& box = boxes_[at];
+        const double gx = std::max(0.0, std::max(double(box.x0) - x, double(x) - box.x1));
+        const double gy = std::max(0.0, std::max(double(box.y0) - y, double(y) - box.y1));
+        return (gx * gx + gy * gy) * pruneShrink;
+    };
+    Node stack[fanOut * 32];  // fanOut - 1 waiting at each of at most 16 levels, and one
+    int32_t top = 0;
+    const size_t rootAt = size_t(levelBase_[size_t(t.firstLevel + t.levels - 1)]);
+    stack[top++] = {t.levels - 1, 0, boxLow(rootAt)};
+    while (top > 0) {
+        const Node node = stack[--top];
+        if (node.low > best.bound) continue;
+        const size_t lv = size_t(t.firstLevel + node.level);
+        const size_t at = size_t(levelBase_[lv] + node.index);
+        // Above the lowest levels a node's arc bulges too far for its chord to help.
+        if (node.level <= 1 && chordPrunes(p, n, node.level, node.index, bulge_[at], x, y,
+                                           pointSlack + best.rootBound)) {
+            continue;
+        }
+        if (node.level == 0) {
+            if (node.index != skipLeaf) visitLeaf(k, node.index, x, y, best);
+            continue;
+        }
+        // Children nearest first, so that the bound tightens before the far ones come up.
+        const int32_t firstChild = node.index * fanOut;
+        const int32_t end = std::min(levelSize_[lv - 1], firstChild + fanOut);
+        const int32_t base = top;
+        for (int32_t c = firstChild; c < end; ++c) {
+            const double low = boxLow(size_t(levelBase_[lv - 1] + c));
+            if (low > best.bound) continue;
+            int32_t q = top++;
+            for (; q > base && stack[q - 1].low < low; --q) stack[q] = stack[q - 1];
+            stack[q] = {node.level - 1, c, low};
+        }
+    }
+}
+
+float VertexIndex::nearest(int32_t k, float x, float y) {
+    Best best;
+    const Tree& t = trees_[size_t(k)];
+    if (t.levels == 0) return best.d;
+    // Where the last answer was found first: the bound it gives prunes most of the tree.
+    const int32_t hint = lastLeaf_[size_t(k)];
+    visitLeaf(k, hint, x, y, best);
+    searchLine(k, x, y, best, hint);
+    if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
+    known_[size_t(k)] = {double(best.d) * knownShrink, x, y};
+    return best.d;
+}
+
+int32_t VertexIndex::nearestOf(const int32_t* ks, size_t count, float x, float y, float& dist,
+                               int32_t first) {
+    float bestD = distanceCap;
+    int32_t bestLine = std::numeric_limits<int32_t>::max();
+    auto consider = [&](int32_t k) {
+        const float d = nearest(k, x, y);
+        if (d < bestD || (d == bestD && k < bestLine)) {
+            bestD = d;
+            bestLine = k;
+        }
+    };
+    if (first >= 0 && std::binary_search(ks, ks + count, first)) consider(first);
+    for (size_t q = 0; q < count; ++q) {
+        const int32_t k = ks[q];
+        if (k == first) continue;
+        // A contour known to lie farther than the best from a point nearby lies farther
+        // from this one too, by no more than the way between the points.
+        const Known& known = known_[size_t(k)];
+        if (known.dist >= 0) {
+            const double gap = known.dist - double(bestD) * (1 + 1e-6);
+            const double mx = double(x) - known.x, my = double(y) - known.y;
+            if (gap > 0 && gap * gap > (mx * mx + my * my) * (1 + 1e-9)) continue;
+        }
+        consider(k);
+    }
+    if (!(bestD < distanceCap)) return -1;
+    dist = bestD;
+    return bestLine;
+}
+
+}  // namespace velmora

@@ -1,0 +1,480 @@
+// The row path against the plain path on generated contour files: the same array, bit for
+// bit, and the same standard output, byte for byte. Every case comes from a seed that a
+// failure names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "contour/floatMath.h"
+#include "grid/crossingRuns.h"
+#include "grid/fastRun.h"
+#include "grid/geometry.h"
+#include "grid/gridRun.h"
+#include "grid/valuation.h"
+#include "grid/vertexIndex.h"
+#include "support/capture.h"
+#include "support/lineFixtures.h"
+
+using testing_support::bitsOf;
+using testing_support::capture;
+using testing_support::TempFile;
+using velmora::FPoint;
+
+namespace {
+
+constexpr uint32_t baseSeed = 20250611u;
+
+// Uniform numbers from the raw engine, the same on every standard library.
+class Rng {
+public:
+    explicit Rng(uint32_t seed) : gen_(seed) {}
+    double unit() { return double(gen_()) / 4294967296.0; }
+    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    int32_t below(int32_t n) { return static_cast<int32_t>(gen_() % uint32_t(n)); }
+    bool chance(double p) { return unit() < p; }
+
+private:
+    std::mt19937 gen_;
+};
+
+struct Contour {
+    float value;
+    std::vector<FPoint> points;
+};
+
+struct Case {
+    std::vector<Contour> contours;
+    velmora::GridArgs grid;
+};
+
+float f(double v) { return velmora::toFloat(v); }
+
+std::string contourFile(const std::vector<Contour>& contours) {
+    std::string text = "DSAA 14 diff\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
+                       std::to_string(contours.size()) + "\n";
+    char buf[96];
+    for (size_t k = 0; k < contours.size(); ++k) {
+        text += std::to_string(k) + " " + std::to_string(contours[k].points.size()) + "\n";
+        for (const FPoint& p : contours[k].points) {
+            std::snprintf(buf, sizeof buf, "%.9g %.9g 0\n", double(p.x), double(p.y));
+            text += buf;
+        }
+        std::snprintf(buf, sizeof buf, "%.9g 0\n", double(contours[k].value));
+        text += buf;
+    }
+    return text;
+}
+
+int64_t cellCount(const velmora::GridArgs& g) {
+    int32_t nx = 0, ny = 0;
+    if (!velmora::axisCount(g.xmin, g.xmax, g.dx, nx) ||
+        !velmora::axisCount(g.ymin, g.ymax, g.dy, ny)) {
+        return 0;
+    }
+    return int64_t(nx) * ny;
+}
+
+// A wobbly closed ring of n vertices around (cx, cy).
+std::vector<FPoint> ring(Rng& rng, double cx, double cy, double r, int32_t n, double wobble,
+                         bool snap) {
+    std::vector<FPoint> pts;
+    const double phase = rng.range(0, 6.283);
+    for (int32_t k = 0; k < n; ++k) {
+        const double a = phase + 6.283185307 * k / n;
+        const double rr =
+            r * (1 + wobble * std::sin(3 * a + phase) + wobble * 0.5 * rng.range(-1, 1));
+        double x = cx + rr * std::cos(a);
+        double y = cy + rr * std::sin(a);
+        if (snap) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        pts.push_back({f(x), f(y)});
+    }
+    return pts;
+}
+
+std::vector<FPoint> rect(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// Some vertices doubled, and sometimes the first repeated at the end.
+void repeatSome(Rng& rng, std::vector<FPoint>& pts) {
+    std::vector<FPoint> out;
+    for (const FPoint& p : pts) {
+        out.push_back(p);
+        if (rng.chance(0.15)) out.push_back(p);
+    }
+    if (!out.empty() && rng.chance(0.5)) out.push_back(out.front());
+    pts = out;
+}
+
+// A grid over [lo, hi] on both axes with about n points along each, in either direction.
+velmora::GridArgs gridOver(Rng& rng, double lo, double hi, int32_t n, bool integral) {
+    double step = (hi - lo) / n;
+    if (integral) step = std::max(1.0, std::round(step));
+    const bool flipX = rng.chance(0.3), flipY = rng.chance(0.3);
+    velmora::GridArgs g{};
+    g.xmin = f(flipX ? hi : lo);
+    g.xmax = f(flipX ? lo : hi);
+    g.dx = f(flipX ? -step : step);
+    g.ymin = f(flipY ? hi : lo);
+    g.ymax = f(flipY ? lo : hi);
+    g.dy = f(flipY ? -step : step);
+    return g;
+}
+
+float pickValue(Rng& rng, const std::vector<float>& pool) {
+    return pool[size_t(rng.below(int32_t(pool.size())))];
+}
+
+// Hills and valleys of nested rings, some snapped to whole numbers so that grid points fall
+// on vertices and on horizontal edges.
+Case nestedRings(Rng& rng) {
+    Case c;
+    const bool snap = rng.chance(0.5);
+    const int32_t features = 1 + rng.below(3);
+    for (int32_t q = 0; q < features; ++q) {
+        const double cx = rng.range(20, 80), cy = rng.range(20, 80);
+        const int32_t levels = 2 + rng.below(5);
+        const double r0 = rng.range(15, 35);
+        const bool hill = rng.chance(0.6);
+        for (int32_t l = 0; l < levels; ++l) {
+            const double r = r0 * (levels - l) / levels;
+            const float v = f(hill ? 10.0 * (l + 1) : 50.0 - 10.0 * l);
+            std::vector<FPoint> pts = ring(rng, cx + rng.range(-2, 2), cy + rng.range(-2, 2), r,
+                                           6 + rng.below(20), 0.15, snap);
+            if (rng.chance(0.3)) repeatSome(rng, pts);
+            c.contours.push_back({v, pts});
+        }
+    }
+    c.grid = gridOver(rng, -10, 110, 24 + rng.below(16), snap);
+    return c;
+}
+
+// Rectangles and diamonds on the grid's own lattice: vertices and horizontal edges on grid
+// points, repeated vertices, a closing vertex equal to the first.
+Case lattice(Rng& rng) {
+    Case c;
+    const int32_t count = 2 + rng.below(5);
+    for (int32_t q = 0; q < count; ++q) {
+        const float x0 = float(rng.below(10)), y0 = float(rng.below(10));
+        const float w = float(1 + rng.below(8)), h = float(1 + rng.below(8));
+        std::vector<FPoint> pts;
+        if (rng.chance(0.5)) {
+            pts = rect(x0, y0, x0 + w, y0 + h);
+        } else {
+            pts = {{x0 + w, y0}, {x0 + 2 * w, y0 + h}, {x0 + w, y0 + 2 * h}, {x0, y0 + h}};
+        }
+        if (rng.chance(0.5)) std::reverse(pts.begin(), pts.end());
+        repeatSome(rng, pts);
+        c.contours.push_back({float(1 + rng.below(4)), pts});
+    }
+    const float step = rng.chance(0.5) ? 1.0f : 0.5f;
+    c.grid = {-1.0f, 20.0f, -1.0f, 20.0f, step, step};
+    if (rng.chance(0.3)) c.grid = {20.0f, -1.0f, 20.0f, -1.0f, -step, -step};
+    return c;
+}
+
+// Vertices one float step away from grid coordinates that are not round numbers.
+Case ulps(Rng& rng) {
+    Case c;
+    const float step = 0.1f;
+    auto gridAt = [&](int32_t i) { return f(0.3 + double(i) * double(step)); };
+    const int32_t count = 2 + rng.below(4);
+    for (int32_t q = 0; q < count; ++q) {
+        const int32_t i0 = rng.below(10), j0 = rng.below(10);
+        const int32_t i1 = i0 + 2 + rng.below(10), j1 = j0 + 2 + rng.below(10);
+        auto nudge = [&](float v) {
+            const int32_t d = rng.below(3) - 1;
+            if (d < 0) return std::nextafter(v, -1e9f);
+            if (d > 0) return std::nextafter(v, 1e9f);
+            return v;
+        };
+        std::vector<FPoint> pts = {{nudge(gridAt(i0)), nudge(gridAt(j0))},
+                                   {nudge(gridAt(i1)), nudge(gridAt(j0))},
+                                   {nudge(gridAt(i1)), nudge(gridAt(j1))},
+                                   {nudge(gridAt(i0)), nudge(gridAt(j1))}};
+        c.contours.push_back({float(1 + rng.below(3)), pts});
+    }
+    c.grid = {0.3f, 2.9f, 0.3f, 2.9f, step, step};
+    return c;
+}
+
+// Overlapping and nested contours whose values tie, zeros of both signs included.
+Case ties(Rng& rng) {
+    Case c;
+    const std::vector<float> pool = {-0.0f, 0.0f, 1.0f, 1.0f, 2.0f, -1.0f};
+    const int32_t count = 3 + rng.below(8);
+    for (int32_t q = 0; q < count; ++q) {
+        std::vector<FPoint> pts = ring(rng, rng.range(30, 70), rng.range(30, 70), rng.range(8, 40),
+                                       5 + rng.below(12), 0.1, rng.chance(0.5));
+        c.contours.push_back({pickValue(rng, pool), pts});
+    }
+    c.grid = gridOver(rng, 0, 100, 20 + rng.below(14), false);
+    return c;
+}
+
+// Contours without vertices, of one or two, of three whose last repeats the first, and
+// self-crossing ones, among ordinary rings.
+Case oddShapes(Rng& rng) {
+    Case c;
+    c.contours.push_back({5.0f, {}});
+    c.contours.push_back({6.0f, {{50.0f, 50.0f}}});
+    c.contours.push_back({7.0f, {{10.0f, 10.0f}, {90.0f, 90.0f}}});
+    c.contours.push_back({8.0f, {{10.0f, 10.0f}, {90.0f, 20.0f}, {10.0f, 10.0f}}});
+    const int32_t count = 2 + rng.below(5);
+    for (int32_t q = 0; q < count; ++q) {
+        std::vector<FPoint> pts;
+        const int32_t n = 4 + rng.below(9);
+        for (int32_t k = 0; k < n; ++k) {
+            pts.push_back({f(std::round(rng.range(0, 100))), f(std::round(rng.range(0, 100)))});
+        }
+        c.contours.push_back({float(rng.below(5)), pts});
+    }
+    c.contours.push_back({3.0f, ring(rng, 50, 50, 45, 12, 0.1, true)});
+    // Shuffle so that the odd ones stand anywhere in the list.
+    for (size_t k = c.contours.size(); k > 1; --k) {
+        std::swap(c.contours[k - 1], c.contours[size_t(rng.below(int32_t(k)))]);
+    }
+    c.grid = gridOver(rng, -5, 105, 22 + rng.below(12), true);
+    return c;
+}
+
+// More than 200 contours around the grid, each enclosing every grid point.
+Case deepNest(Rng& rng) {
+    Case c;
+    const int32_t count = 205 + rng.below(20);
+    const bool tied = rng.chance(0.5);
+    for (int32_t l = 0; l < count; ++l) {
+        const float half = f(1000.0 - 4.0 * l);
+        const float v = tied ? float(l / 3) : float(l);
+        std::vector<FPoint> pts = rect(-half, -half, half, half);
+        if (rng.chance(0.3)) pts = ring(rng, 0, 0, half, 8, 0.02, false);
+        c.contours.push_back({v, pts});
+    }
+    c.grid = {-40.0f, 40.0f, -40.0f, 40.0f, 10.0f, 10.0f};
+    return c;
+}
+
+// Coordinates so small that squares of distances are subnormal or vanish, where the plain
+// scan's skip rule and the index part ways unless the scan decides.
+Case tinyCoordinates(Rng& rng) {
+    Case c;
+    // Squares of multiples of 2^-75 or 3 * 2^-77 fall between subnormal floats and round.
+    const double units[] = {std::ldexp(1.0, -149), std::ldexp(1.0, -75), 3 * std::ldexp(1.0, -77),
+                            std::ldexp(1.0, -70)};
+    const double unit = units[rng.below(4)];
+    const int32_t count = 2 + rng.below(3);
+    for (int32_t q = 0; q < count; ++q) {
+        const int32_t x0 = rng.below(8), y0 = rng.below(8);
+        const int32_t w = 3 + rng.below(8), h = 3 + rng.below(8);
+        c.contours.push_back({float(q + 1), rect(f(x0 * unit), f(y0 * unit), f((x0 + w) * unit),
+                                                 f((y0 + h) * unit))});
+    }
+    c.grid = {0.0f, f(20 * unit), 0.0f, f(20 * unit), f(unit), f(unit)};
+    return c;
+}
+
+// Inner contours more than 9999 away from the points, and boxes beyond 9999.
+Case farAway(Rng& rng) {
+    Case c;
+    c.contours.push_back({10.0f, rect(0.0f, 0.0f, 30000.0f, 2000.0f)});
+    c.contours.push_back({20.0f, ring(rng, 28000, 1000, 500, 10, 0.1, false)});
+    if (rng.chance(0.5)) c.contours.push_back({30.0f, rect(12000.0f, 100.0f, 19000.0f, 1900.0f)});
+    c.grid = {100.0f, 2100.0f, 100.0f, 1900.0f, 100.0f, 90.0f};
+    if (rng.chance(0.5)) c.grid = {29900.0f, 20000.0f, 100.0f, 1900.0f, -250.0f, 90.0f};
+    return c;
+}
+
+struct RunResult {
+    testing_support::Captured io;
+    std::vector<float> grid;
+};
+
+RunResult runOnce(const std::string& path, const velmora::GridArgs& g, velmora::RunPath p) {
+    RunResult r;
+    r.grid.assign(size_t(std::max<int64_t>(1, cellCount(g))), 12345.0f);
+    r.io = capture([&] { velmora::gridRun(path.c_str(), r.grid.data(), g, p); });
+    return r;
+}
+
+void expectSameRuns(const Case& c, const std::string& label) {
+    const TempFile file(contourFile(c.contours));
+    const RunResult plain = runOnce(file.path(), c.grid, velmora::RunPath::plain);
+    const RunResult rows = runOnce(file.path(), c.grid, velmora::RunPath::rows);
+    ASSERT_EQ(plain.io.err, rows.io.err) << label;
+    EXPECT_EQ(plain.io.lineEndsNative, rows.io.lineEndsNative) << label;
+    if (plain.io.out != rows.io.out) {
+        size_t at = 0;
+        while (at < plain.io.out.size() && at < rows.io.out.size() &&
+               plain.io.out[at] == rows.io.out[at]) {
+            ++at;
+        }
+        const size_t from = plain.io.out.rfind('\n', at) == std::string::npos
+                                ? 0
+                                : plain.io.out.rfind('\n', at) + 1;
+        ADD_FAILURE() << label << ": output differs at byte " << at << ", plain line \""
+                      << plain.io.out.substr(from, plain.io.out.find('\n', from) - from)
+                      << "\", rows line \""
+                      << rows.io.out.substr(from, rows.io.out.find('\n', from) - from) << "\"";
+        return;
+    }
+    for (size_t k = 0; k < plain.grid.size(); ++k) {
+        if (bitsOf(plain.grid[k]) != bitsOf(rows.grid[k])) {
+            ADD_FAILURE() << label << ": cell " << k << " plain "
+                          << testing_support::describeFloat(plain.grid[k]) << ", rows "
+                          << testing_support::describeFloat(rows.grid[k]);
+            return;
+        }
+    }
+}
+
+struct Scenario {
+    const char* name;
+    std::function<Case(Rng&)> make;
+    int32_t seeds;
+};
+
+}  // namespace
+
+TEST(FastPath, SameArraysAndLinesAsThePlainPath) {
+    const Scenario scenarios[] = {
+        {"nested rings", nestedRings, 24}, {"lattice", lattice, 30},
+        {"one float step", ulps, 20},      {"tied values", ties, 24},
+        {"odd shapes", oddShapes, 20},     {"over 200 nested", deepNest, 3},
+        {"tiny", tinyCoordinates, 24},     {"far away", farAway, 6},
+    };
+    for (const Scenario& s : scenarios) {
+        for (int32_t q = 0; q < s.seeds; ++q) {
+            const uint32_t seed = baseSeed + 1000u * uint32_t(&s - scenarios) + uint32_t(q);
+            Rng rng(seed);
+            const Case c = s.make(rng);
+            const std::string label = std::string(s.name) + ", seed " + std::to_string(seed);
+            SCOPED_TRACE(label);
+            expectSameRuns(c, label);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(FastPath, SortTailMatchesTheExchangeSort) {
+    const float pool[] = {-0.0f, 0.0f, 1.0f, 2.0f, 2.0f, -3.0f};
+    for (uint32_t seed = baseSeed; seed < baseSeed + 3000; ++seed) {
+        Rng rng(seed);
+        const int32_t n = 1 + rng.below(12);
+        const size_t un = static_cast<size_t>(n);
+        std::vector<float> vals(un, 0.0f), dist(un, 0.0f);
+        std::vector<int32_t> nos(un, 0), scratch(un, 0);
+        for (int32_t q = 0; q < n; ++q) {
+            vals[size_t(q)] = pool[rng.below(6)];
+            nos[size_t(q)] = q;
+        }
+        const std::vector<float> given = vals;
+        const velmora::SortTail tail = velmora::exchangeSortTail(given.data(), n, scratch.data());
+        velmora::sortByValue(vals.data(), dist.data(), nos.data(), n);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_EQ(tail.last, nos[size_t(n - 1)]);
+        if (n == 1) continue;
+        ASSERT_EQ(given[size_t(tail.beforeLast)], vals[size_t(n - 2)]);
+        if (given[size_t(tail.last)] == vals[size_t(n - 2)]) {
+            ASSERT_EQ(tail.beforeLast, nos[size_t(n - 2)]);
+        }
+    }
+}
+
+TEST(FastPath, CrossingRunsAnswerAsThePlainTest) {
+    for (uint32_t seed = baseSeed; seed < baseSeed + 200; ++seed) {
+        Rng rng(seed);
+        std::vector<testing_support::TestLine> lines;
+        const int32_t count = 1 + rng.below(4);
+        for (int32_t q = 0; q < count; ++q) {
+            std::vector<FPoint> pts;
+            const int32_t n = rng.below(12);
+            for (int32_t k = 0; k < n; ++k) {
+                pts.push_back({float(rng.below(10)), float(rng.below(10))});
+            }
+            lines.emplace_back(pts, 1.0f);
+        }
+        std::vector<const velmora::IsoLine*> ptrs;
+        for (const auto& l : lines) ptrs.push_back(l.get());
+        const velmora::CrossingRuns runs(ptrs);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (int32_t q = 0; q < count; ++q) {
+            for (float x = -0.5f; x <= 10.0f; x += 0.5f) {
+                for (float y = -0.5f; y <= 10.0f; y += 0.5f) {
+                    ASSERT_EQ(runs.contains(q, x, y), velmora::ptInLine(x, y, ptrs[size_t(q)]))
+                        << "contour " << q << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// The index against the plain scan, and the plain scan against the minimum over every
+// vertex with no skipping: the claim the index rests on.
+TEST(FastPath, VertexIndexGivesThePlainDistances) {
+    for (uint32_t seed = baseSeed; seed < baseSeed + 300; ++seed) {
+        Rng rng(seed);
+        const double scale = seed % 3 == 0 ? 1.0 : (seed % 3 == 1 ? 1000.0 : 1e-3);
+        std::vector<testing_support::TestLine> lines;
+        const int32_t count = 1 + rng.below(5);
+        for (int32_t q = 0; q < count; ++q) {
+            std::vector<FPoint> pts;
+            const int32_t n = rng.below(60);
+            for (int32_t k = 0; k < n; ++k) {
+                pts.push_back({f(std::round(rng.range(0, 20)) * scale),
+                               f(std::round(rng.range(0, 20)) * scale)});
+                if (rng.chance(0.2)) pts.back().x = std::nextafter(pts.back().x, 1e30f);
+            }
+            lines.emplace_back(pts, 1.0f);
+        }
+        std::vector<const velmora::IsoLine*> ptrs;
+        std::vector<int32_t> all;
+        for (const auto& l : lines) {
+            all.push_back(int32_t(ptrs.size()));
+            ptrs.push_back(l.get());
+        }
+        velmora::VertexIndex index(ptrs);
+        int32_t lastChosen = -1;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (int32_t t = 0; t < 200; ++t) {
+            const float x = f(std::round(rng.range(-5, 25)) * scale);
+            const float y = f(std::round(rng.range(-5, 25)) * scale);
+            float nearest = 9999.0f;
+            int32_t chosen = -1;
+            std::vector<float> plain(size_t(count), 0.0f);
+            for (int32_t q = 0; q < count; ++q) {
+                plain[size_t(q)] = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
+                float everyVertex = 9999.0f;
+                for (const FPoint& v : lines[size_t(q)].pnts()) {
+                    const double dx = double(v.x) - x, dy = double(v.y) - y;
+                    const float sq = velmora::toFloat(dx * dx + dy * dy);
+                    everyVertex = std::min(everyVertex, velmora::toFloat(std::sqrt(double(sq))));
+                }
+                ASSERT_EQ(bitsOf(plain[size_t(q)]), bitsOf(everyVertex));
+                if (plain[size_t(q)] < nearest) {
+                    nearest = plain[size_t(q)];
+                    chosen = q;
+                }
+            }
+            // The choice first, while what the index knows comes from earlier points.
+            float dist = -1.0f;
+            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, lastChosen), chosen);
+            lastChosen = chosen;
+            for (int32_t q = 0; q < count; ++q) {
+                ASSERT_EQ(bitsOf(index.nearest(q, x, y)), bitsOf(plain[size_t(q)]));
+            }
+            if (chosen >= 0) {
+                ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
+            }
+        }
+    }
+}
