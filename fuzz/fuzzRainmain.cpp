@@ -1,14 +1,18 @@
 // Fuzz target: whole runs of rainmain. The first six bytes are the grid (xmin, xmax, ymin,
 // ymax, dx, dy, one byte each), the rest is the contour file. The caller's array has
-// exactly the cells the caller's own sizing gives, so a write past it is caught.
+// exactly the cells the caller's own sizing gives, so a write past it is caught. Each grid
+// is run again by the plain path, which must give the same cells and lines.
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "fuzz/fuzzSupport.h"
+#include "grid/gridRun.h"
 #include "grid/gridVars.h"
 #include "velmora.h"
 
@@ -48,10 +52,12 @@ bool callerCount(float lo, float hi, float step, int64_t& count) {
     return true;
 }
 
+fuzz_support::OutputCapture* output = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::silenceLibraryOutput();
+    output = new fuzz_support::OutputCapture;
     return 0;
 }
 
@@ -71,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<float[]> grid(new float[cells]);
     for (size_t c = 0; c < cells; ++c) grid[c] = guardCell;
 
+    output->take();
     rainmain(file.path(), 0, grid.get(), a[0], a[1], a[2], a[3], a[4], a[5]);
+    const std::string lines = output->take();
 
     require(
         velmora::gridX == nullptr && velmora::gridY == nullptr && velmora::insideFlag == nullptr,
@@ -85,5 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // -1, a value up to 9999, or NaN, which the final pass leaves alone.
         require(!(grid[c] > 9999.0f), "cell above 9999 after the final pass");
     }
+
+    std::unique_ptr<float[]> plain(new float[cells]);
+    velmora::gridRun(file.path(), plain.get(),
+                     velmora::GridArgs{a[0], a[1], a[2], a[3], a[4], a[5]},
+                     velmora::RunPath::plain);
+    require(std::memcmp(grid.get(), plain.get(), cells * sizeof(float)) == 0,
+            "row path cells differ from the plain path's");
+    require(output->take() == lines, "row path lines differ from the plain path's");
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,6 +27,33 @@ inline void silenceLibraryOutput() {
     }
     if (FILE* sink = std::fopen("/dev/null", "w")) stderr = sink;
 }
+
+// Standard output into memory instead, so that two runs' lines can be compared; standard
+// error as silenceLibraryOutput leaves it.
+class OutputCapture {
+public:
+    OutputCapture() {
+        silenceLibraryOutput();
+        fd_ = memfd_create("velmora-fuzz-stdout", 0);
+        if (fd_ < 0 || dup2(fd_, 1) < 0) std::abort();
+    }
+
+    // Everything written to standard output since the last call.
+    std::string take() {
+        std::fflush(stdout);
+        std::string text;
+        const off_t size = lseek(fd_, 0, SEEK_END);
+        if (size > 0) {
+            text.resize(static_cast<size_t>(size));
+            if (pread(fd_, &text[0], text.size(), 0) != size) std::abort();
+        }
+        if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) std::abort();
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // One file per process, rewritten for every input; in /dev/shm when it is there, so that
 // no input touches a disk.
