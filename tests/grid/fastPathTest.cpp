@@ -20,10 +20,13 @@
 #include "grid/valuation.h"
 #include "grid/vertexIndex.h"
 #include "support/capture.h"
+#include "support/contourText.h"
 #include "support/lineFixtures.h"
 
 using testing_support::bitsOf;
 using testing_support::capture;
+using testing_support::Contour;
+using testing_support::contourFile;
 using testing_support::TempFile;
 using velmora::FPoint;
 
@@ -44,33 +47,12 @@ private:
     std::mt19937 gen_;
 };
 
-struct Contour {
-    float value;
-    std::vector<FPoint> points;
-};
-
 struct Case {
     std::vector<Contour> contours;
     velmora::GridArgs grid;
 };
 
 float f(double v) { return velmora::toFloat(v); }
-
-std::string contourFile(const std::vector<Contour>& contours) {
-    std::string text = "DSAA 14 diff\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
-                       std::to_string(contours.size()) + "\n";
-    char buf[96];
-    for (size_t k = 0; k < contours.size(); ++k) {
-        text += std::to_string(k) + " " + std::to_string(contours[k].points.size()) + "\n";
-        for (const FPoint& p : contours[k].points) {
-            std::snprintf(buf, sizeof buf, "%.9g %.9g 0\n", double(p.x), double(p.y));
-            text += buf;
-        }
-        std::snprintf(buf, sizeof buf, "%.9g 0\n", double(contours[k].value));
-        text += buf;
-    }
-    return text;
-}
 
 int64_t cellCount(const velmora::GridArgs& g) {
     int32_t nx = 0, ny = 0;
