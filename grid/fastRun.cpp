@@ -24,9 +24,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float flatPeak = 3.5f;
-constexpr double lonePeakRise = 0.3;
-constexpr double stepPeakRise = 0.67;
 
 using Clock = std::chrono::steady_clock;
 
@@ -116,15 +113,6 @@ struct Enclosure {
     float vout;   // its value, the sorted list's last
     float peak;   // the peak over it when no contour starts inside it
 };
-
-float peakOver(float vout, float below, int32_t encCount) {
-    if (encCount == 1) {
-        if (vout == 0.0f) return flatPeak;
-        return toFloat(double(vout) + double(vout) * lonePeakRise);
-    }
-    const float rise = toFloat(double(vout) - below);
-    return toFloat(double(vout) + double(rise) * stepPeakRise);
-}
 
 class RowValuer {
 public:

@@ -28,17 +28,16 @@ const IsoLine* lineByNo(const IsoLineSet* set, int32_t lineNo) {
     return nullptr;
 }
 
-float peakValue(const float* encVal, int32_t encCount) {
-    const float vout = encVal[encCount - 1];
+}  // namespace
+
+float peakOver(float vout, float below, int32_t encCount) {
     if (encCount == 1) {
         if (vout == 0.0f) return flatPeak;
         return toFloat(double(vout) + double(vout) * lonePeakRise);
     }
-    const float rise = toFloat(double(vout) - encVal[encCount - 2]);
+    const float rise = toFloat(double(vout) - below);
     return toFloat(double(vout) + double(rise) * stepPeakRise);
 }
-
-}  // namespace
 
 void findEncLines(const IsoLineSet* set, float x, float y, float* encVal, float* encDist,
                   int32_t* encNo, int32_t& encCount) {
@@ -127,7 +126,8 @@ float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* 
     const double dy = double(Y) - centre->y;
     const float sq = toFloat(dx * dx + dy * dy);
     const float dc = toFloat(std::sqrt(double(sq)));
-    return lineInterp(vout, dout, peakValue(encVal, encCount), dc);
+    return lineInterp(vout, dout,
+                      peakOver(encVal[last], encCount > 1 ? encVal[last - 1] : 0.0f, encCount), dc);
 }
 
 }  // namespace velmora

@@ -27,6 +27,11 @@ const IsoLine* nearestInnerLine(const IsoLineSet* set, const IsoLine* line, cons
 // (v2 * d1 + v1 * d2) / (d1 + d2), rounded once; v1 when the distances add up to 0.
 float lineInterp(float v1, float d1, float v2, float d2);
 
+// The peak placed at the box centre of the highest enclosing contour (value vout) when no
+// contour starts inside it; below is the next entry of the sorted list, read only when
+// encCount is 2 or more.
+float peakOver(float vout, float below, int32_t encCount);
+
 // The value of the grid point (X, Y), which must lie inside at least one contour. The work
 // arrays need room for every contour enclosing the point.
 float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* encDist,

@@ -86,6 +86,44 @@ bool chordPrunes(const FPoint* p, int32_t n, int32_t level, int32_t index, float
 
 }  // namespace
 
+VertexIndex::Ring VertexIndex::ringOf(const FPoint* p, int32_t n) {
+    if (n < 1) return {0, 0, 0, -1};
+    double x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (int32_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, double(p[i].x));
+        x1 = std::max(x1, double(p[i].x));
+        y0 = std::min(y0, double(p[i].y));
+        y1 = std::max(y1, double(p[i].y));
+    }
+    Ring r{(x0 + x1) / 2, (y0 + y1) / 2, std::numeric_limits<double>::infinity(), 0};
+    double scale = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double dx = p[i].x - r.cx, dy = p[i].y - r.cy;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        r.rmin = std::min(r.rmin, d);
+        r.rmax = std::max(r.rmax, d);
+        scale = std::max(scale, std::fabs(double(p[i].x)) + std::fabs(double(p[i].y)));
+    }
+    r.rmin = r.rmin * (1 - slack) - slack * scale;
+    r.rmax = r.rmax * (1 + slack) + slack * scale;
+    return r;
+}
+
+// True when every vertex of contour k lies so much farther from (x, y) than d that its
+// float distance, rounded down twice, still exceeds d.
+bool VertexIndex::ringFartherThan(int32_t k, float x, float y, float d) const {
+    const Ring& r = rings_[size_t(k)];
+    if (r.rmax < 0) return true;  // no vertices: the cap, never below a best
+    const double t = double(d) * (1 + 1e-5) + 1e-30;
+    const double rx = double(x) - r.cx, ry = double(y) - r.cy;
+    const double r2 = rx * rx + ry * ry;
+    const double pointSlack = slack * (std::fabs(double(x)) + std::fabs(double(y)));
+    const double out = r.rmax + t + pointSlack;
+    if (r2 * (1 - 1e-9) > out * out) return true;
+    const double in = r.rmin - t - pointSlack;
+    return in > 0 && r2 * (1 + 1e-9) < in * in;
+}
+
 struct VertexIndex::Best {
     float d = distanceCap;
     int32_t line = std::numeric_limits<int32_t>::max();
@@ -140,6 +178,7 @@ VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
             span <<= fanShift;
         }
         trees_.push_back(t);
+        rings_.push_back(ringOf(p, n));
     }
 }
 
@@ -244,6 +283,7 @@ int32_t VertexIndex::nearestOf(const int32_t* ks, size_t count, float x, float y
             const double mx = double(x) - known.x, my = double(y) - known.y;
             if (gap > 0 && gap * gap > (mx * mx + my * my) * (1 + 1e-9)) continue;
         }
+        if (ringFartherThan(k, x, y, bestD)) continue;
         consider(k);
     }
     if (!(bestD < distanceCap)) return -1;

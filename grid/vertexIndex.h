@@ -39,6 +39,9 @@ private:
         float x = 0, y = 0;
     };
     struct Best;
+    struct Ring;
+    static Ring ringOf(const FPoint* p, int32_t n);
+    bool ringFartherThan(int32_t k, float x, float y, float d) const;
 
     // Every leaf of contour k but skipLeaf that could improve on best.
     void searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const;
@@ -51,6 +54,12 @@ private:
     std::vector<Box> boxes_;
     // How far a node's vertices lie at most from the chord between its first and last.
     std::vector<float> bulge_;
+    // Per contour, a centre and the least and greatest distance of its vertices from it,
+    // widened: the way from a point to the centre then bounds its way to every vertex.
+    struct Ring {
+        double cx, cy, rmin, rmax;
+    };
+    std::vector<Ring> rings_;
     std::vector<int32_t> lastLeaf_;  // per contour, where its last answer was found
     std::vector<Known> known_;
 };

@@ -20,10 +20,13 @@
 #include "grid/valuation.h"
 #include "grid/vertexIndex.h"
 #include "support/capture.h"
+#include "support/contourText.h"
 #include "support/lineFixtures.h"
 
 using testing_support::bitsOf;
 using testing_support::capture;
+using testing_support::Contour;
+using testing_support::contourFile;
 using testing_support::TempFile;
 using velmora::FPoint;
 
@@ -44,33 +47,12 @@ private:
     std::mt19937 gen_;
 };
 
-struct Contour {
-    float value;
-    std::vector<FPoint> points;
-};
-
 struct Case {
     std::vector<Contour> contours;
     velmora::GridArgs grid;
 };
 
 float f(double v) { return velmora::toFloat(v); }
-
-std::string contourFile(const std::vector<Contour>& contours) {
-    std::string text = "DSAA 14 diff\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
-                       std::to_string(contours.size()) + "\n";
-    char buf[96];
-    for (size_t k = 0; k < contours.size(); ++k) {
-        text += std::to_string(k) + " " + std::to_string(contours[k].points.size()) + "\n";
-        for (const FPoint& p : contours[k].points) {
-            std::snprintf(buf, sizeof buf, "%.9g %.9g 0\n", double(p.x), double(p.y));
-            text += buf;
-        }
-        std::snprintf(buf, sizeof buf, "%.9g 0\n", double(contours[k].value));
-        text += buf;
-    }
-    return text;
-}
 
 int64_t cellCount(const velmora::GridArgs& g) {
     int32_t nx = 0, ny = 0;
@@ -475,6 +457,70 @@ TEST(FastPath, VertexIndexGivesThePlainDistances) {
             if (chosen >= 0) {
                 ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
             }
+        }
+    }
+}
+
+// Rings around one centre, some repeated and some one float step larger, so that the bound
+// by the way to the centre is tight and contours tie: nearestOf still chooses as the plain
+// distances do, the first on a tie.
+TEST(FastPath, NearestOfAmongNestedRings) {
+    for (uint32_t seed = baseSeed; seed < baseSeed + 60; ++seed) {
+        Rng rng(seed);
+        const double scale = seed % 3 == 0 ? 1.0 : (seed % 3 == 1 ? 1000.0 : 1e-3);
+        const double cx = std::round(rng.range(-3, 3)) * scale;
+        const double cy = std::round(rng.range(-3, 3)) * scale;
+        std::vector<testing_support::TestLine> lines;
+        float r = f(rng.range(0.5, 2) * scale);
+        const int32_t count = 2 + rng.below(12);
+        for (int32_t q = 0; q < count; ++q) {
+            const int32_t n = 3 + rng.below(40);
+            std::vector<FPoint> pts;
+            for (int32_t k = 0; k < n; ++k) {
+                const double a = 2 * 3.14159265358979 * k / n;
+                pts.push_back({f(cx + r * std::cos(a)), f(cy + r * std::sin(a))});
+            }
+            lines.emplace_back(pts, 1.0f);
+            const int32_t next = rng.below(4);
+            if (next == 1) r = std::nextafter(r, 1e30f);
+            if (next >= 2) r = f(double(r) + rng.range(0.1, 2) * scale);
+        }
+        std::vector<const velmora::IsoLine*> ptrs;
+        std::vector<int32_t> all;
+        for (const auto& l : lines) {
+            all.push_back(int32_t(ptrs.size()));
+            ptrs.push_back(l.get());
+        }
+        velmora::VertexIndex index(ptrs);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        int32_t lastChosen = -1;
+        for (int32_t t = 0; t < 300; ++t) {
+            float x = f(cx + rng.range(-1, 1) * double(r) * 1.3);
+            float y = f(cy + rng.range(-1, 1) * double(r) * 1.3);
+            if (t % 5 == 0) {
+                const auto& pts = lines[size_t(rng.below(count))].pnts();
+                x = pts[size_t(rng.below(int32_t(pts.size())))].x;
+                y = pts[size_t(rng.below(int32_t(pts.size())))].y;
+            }
+            if (t == 0) {
+                x = f(cx);
+                y = f(cy);
+            }
+            float nearest = 9999.0f;
+            int32_t chosen = -1;
+            for (int32_t q = 0; q < count; ++q) {
+                const float d = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
+                if (d < nearest) {
+                    nearest = d;
+                    chosen = q;
+                }
+            }
+            float dist = -1.0f;
+            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, lastChosen), chosen);
+            if (chosen >= 0) {
+                ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
+            }
+            lastChosen = t % 3 == 0 ? -1 : chosen;
         }
     }
 }

@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/contourText.h"
 #include "velmora.h"
 
 using testing_support::capture;
+using testing_support::Contour;
+using testing_support::contourFile;
 using testing_support::TempFile;
 
 namespace {
-
-struct Contour {
-    float value;
-    std::vector<std::pair<float, float>> points;
-};
 
 struct GridBox {
     float xmin, xmax, ymin, ymax, dx, dy;
@@ -27,23 +25,6 @@ struct Case {
     std::string pointLines;
     std::vector<float> grid;
 };
-
-// A contour file with empty first sections; floats written with enough digits to round-trip.
-std::string contourFile(const std::vector<Contour>& contours) {
-    std::string text = "DSAA 14 test\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
-                       std::to_string(contours.size()) + "\n";
-    char buf[64];
-    for (size_t k = 0; k < contours.size(); ++k) {
-        text += std::to_string(k) + " " + std::to_string(contours[k].points.size()) + "\n";
-        for (const auto& p : contours[k].points) {
-            std::snprintf(buf, sizeof buf, "%.9g %.9g 0\n", double(p.first), double(p.second));
-            text += buf;
-        }
-        std::snprintf(buf, sizeof buf, "%.9g 0\n", double(contours[k].value));
-        text += buf;
-    }
-    return text;
-}
 
 // What the reader prints for such a file before any point line.
 std::string readerLines(const std::vector<Contour>& contours) {
