@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/allocLimit.h"
 #include "support/capture.h"
+#include "support/contourText.h"
 #include "velmora.h"
 
 using testing_support::capture;
@@ -18,30 +17,12 @@ using testing_support::TempFile;
 
 namespace {
 
-struct Contour {
-    float value;
-    std::vector<std::pair<float, float>> points;
-};
+using testing_support::Contour;
+using testing_support::contourFile;
 
 struct GridBox {
     float xmin, xmax, ymin, ymax, dx, dy;
 };
-
-std::string contourFile(const std::vector<Contour>& contours) {
-    std::string text = "DSAA 14 edges\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
-                       std::to_string(contours.size()) + "\n";
-    char buf[64];
-    for (size_t k = 0; k < contours.size(); ++k) {
-        text += std::to_string(k) + " " + std::to_string(contours[k].points.size()) + "\n";
-        for (const auto& p : contours[k].points) {
-            std::snprintf(buf, sizeof buf, "%.9g %.9g 0\n", double(p.first), double(p.second));
-            text += buf;
-        }
-        std::snprintf(buf, sizeof buf, "%.9g 0\n", double(contours[k].value));
-        text += buf;
-    }
-    return text;
-}
 
 // An axis-parallel square with every corner given twice. The zero-length chords give zero
 // tangents, so densification puts its new points on the straight edges: the box and the
