@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "contour/console.h"
@@ -153,9 +154,13 @@ void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPat
         badGrid(args);
         return;
     }
+    const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    if (grid == nullptr && cells > 0) {
+        printError("Bad grid: the caller's array is null\n");
+        return;
+    }
     xNum = nx;
     yNum = ny;
-    const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
 
     std::unique_ptr<GridArrays> arrays;
     try {
@@ -189,6 +194,8 @@ void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPat
             }
         }
     } catch (const std::bad_alloc&) {
+        printError("Cannot allocate memory for the contours\n");
+    } catch (const std::length_error&) {  // a size no container can hold
         printError("Cannot allocate memory for the contours\n");
     }
     finalPass(grid, cells);
