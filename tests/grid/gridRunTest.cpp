@@ -153,14 +153,12 @@ TEST(Rainmain, GridWithoutCellsStillReadsTheFile) {
 
 TEST(Rainmain, NullArrayIsRefusedUnlessTheGridHasNoCells) {
     TempFile empty(emptyFile);
-    auto refused = capture([&] {
-        rainmain(empty.path().c_str(), 0, nullptr, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-    });
+    auto refused = capture(
+        [&] { rainmain(empty.path().c_str(), 0, nullptr, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f); });
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "Bad grid: the caller's array is null\n");
-    auto noCells = capture([&] {
-        rainmain(empty.path().c_str(), 0, nullptr, 0.0f, -0.5f, 0.0f, 1.0f, 1.0f, 1.0f);
-    });
+    auto noCells = capture(
+        [&] { rainmain(empty.path().c_str(), 0, nullptr, 0.0f, -0.5f, 0.0f, 1.0f, 1.0f, 1.0f); });
     EXPECT_EQ(noCells.out, emptyFileLines);
     EXPECT_EQ(noCells.err, "");
 }
