@@ -18,24 +18,24 @@ namespace {
 
 using SetPtr = std::unique_ptr<IsoLineSet, velmora::IsoLineSetDeleter>;
 
-struct LineSpec {
+struct LineDef {
     std::vector<FPoint> pts;
     float lineVal;
     int32_t lineNo;  // -1: the list position
 };
 
 // A set in list order, linked both ways, lineNum equal to the number of contours.
-SetPtr makeSet(const std::vector<LineSpec>& specs) {
+SetPtr makeSet(const std::vector<LineDef>& defs) {
     SetPtr set(new IsoLineSet);
     IsoLine* last = nullptr;
     int32_t k = 0;
-    for (const LineSpec& spec : specs) {
+    for (const LineDef& def : defs) {
         IsoLine* line = new IsoLine;
-        line->pntNum = int32_t(spec.pts.size());
-        line->lineVal = spec.lineVal;
-        line->pnts = new FPoint[spec.pts.size()];
-        for (size_t i = 0; i < spec.pts.size(); ++i) line->pnts[i] = spec.pts[i];
-        line->lineNo = spec.lineNo < 0 ? k : spec.lineNo;
+        line->pntNum = int32_t(def.pts.size());
+        line->lineVal = def.lineVal;
+        line->pnts = new FPoint[def.pts.size()];
+        for (size_t i = 0; i < def.pts.size(); ++i) line->pnts[i] = def.pts[i];
+        line->lineNo = def.lineNo < 0 ? k : def.lineNo;
         line->prev = last;
         if (last == nullptr) {
             set->head = line;
