@@ -6,8 +6,10 @@
 
 #include "contour/readIsoData.h"
 #include "support/capture.h"
+#include "support/contourText.h"
 
 using testing_support::capture;
+using testing_support::opened;
 using testing_support::TempFile;
 using velmora::FPoint;
 using velmora::IsoLine;
@@ -15,7 +17,6 @@ using velmora::IsoLineSet;
 
 namespace {
 
-const std::string opened = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 const std::string pointWords = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD ";
 
 using SetPtr = std::unique_ptr<IsoLineSet, velmora::IsoLineSetDeleter>;

@@ -13,14 +13,15 @@
 
 #include "support/allocLimit.h"
 #include "support/capture.h"
+#include "support/contourText.h"
 #include "velmora.h"
 
 using testing_support::capture;
+using testing_support::opened;
 using testing_support::TempFile;
 
 namespace {
 
-const std::string opened = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 constexpr float guard = 42.0f;

@@ -28,10 +28,10 @@ struct Case {
 
 // What the reader prints for such a file before any point line.
 std::string readerLines(const std::vector<Contour>& contours) {
-    std::string text =
-        "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\nread lines  0 \nLSYM\n"
-        "read linesymbols  0 \nSYM\nread symbols  0 \nread closed lines  CLOSED " +
-        std::to_string(contours.size()) + " \nCLOSED\n";
+    std::string text = testing_support::opened +
+                       "read lines  0 \nLSYM\n"
+                       "read linesymbols  0 \nSYM\nread symbols  0 \nread closed lines  CLOSED " +
+                       std::to_string(contours.size()) + " \nCLOSED\n";
     for (const auto& c : contours) {
         const std::string n = std::to_string(c.points.size());
         text += "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD " + n + "  sssssssss" + n + "\n";

@@ -10,6 +10,9 @@
 
 namespace testing_support {
 
+// The reader's first progress line, its GBK bytes as they stand.
+inline const std::string opened = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
+
 struct Contour {
     float value;
     std::vector<velmora::FPoint> points;
