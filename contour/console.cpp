@@ -1,6 +1,7 @@
 #include "contour/console.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace velmora {
@@ -8,8 +9,16 @@ namespace velmora {
 void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void printStreamLine(std::string_view text) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.put('\n');
+    // One write and one flush: a point line costs what writing a line costs.
+    char buf[256];
+    if (text.size() < sizeof buf) {
+        std::memcpy(buf, text.data(), text.size());
+        buf[text.size()] = '\n';
+        std::cout.write(buf, static_cast<std::streamsize>(text.size() + 1));
+    } else {
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cout.put('\n');
+    }
     std::cout.flush();
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "contour/floatMath.h"
@@ -16,6 +15,7 @@
 #include "grid/geometry.h"
 #include "grid/gridRun.h"
 #include "grid/gridVars.h"
+#include "grid/innerNearest.h"
 #include "grid/report.h"
 #include "grid/valuation.h"
 #include "grid/vertexIndex.h"
@@ -59,54 +59,6 @@ bool monotonic(const std::vector<float>& v) {
     return true;
 }
 
-// The lines that start inside each contour, worked out the first time it is asked for.
-class InnerLines {
-public:
-    InnerLines(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
-        : lines_(lines), runs_(runs), known_(lines.size(), false), inner_(lines.size()) {
-        for (size_t k = 0; k < lines.size(); ++k) {
-            if (lines[k]->pntNum < 1) continue;
-            starts_.push_back({lines[k]->pnts[0].y, static_cast<int32_t>(k)});
-        }
-        std::sort(starts_.begin(), starts_.end(),
-                  [](const Start& a, const Start& b) { return a.y < b.y; });
-    }
-
-    const std::vector<int32_t>& of(int32_t c) {
-        if (known_[size_t(c)]) return inner_[size_t(c)];
-        known_[size_t(c)] = true;
-        const IsoLine* line = lines_[size_t(c)];
-        if (line->pntNum < 1) return inner_[size_t(c)];
-        float ylo = line->pnts[0].y, yhi = ylo;
-        for (int32_t i = 1; i < line->pntNum; ++i) {
-            ylo = std::min(ylo, line->pnts[i].y);
-            yhi = std::max(yhi, line->pnts[i].y);
-        }
-        // Outside the contour's y range no edge counts, so no first vertex there is inside.
-        auto from = std::upper_bound(starts_.begin(), starts_.end(), ylo,
-                                     [](float y, const Start& s) { return y < s.y; });
-        std::vector<int32_t>& found = inner_[size_t(c)];
-        for (auto s = from; s != starts_.end() && s->y <= yhi; ++s) {
-            if (s->line == c) continue;
-            const FPoint& p = lines_[size_t(s->line)]->pnts[0];
-            if (runs_.contains(c, p.x, p.y)) found.push_back(s->line);
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    struct Start {
-        float y;
-        int32_t line;
-    };
-    const std::vector<const IsoLine*>& lines_;
-    const CrossingRuns& runs_;
-    std::vector<Start> starts_;
-    std::vector<bool> known_;
-    std::vector<std::vector<int32_t>> inner_;
-};
-
 // What the enclosing list of a stretch of a row decides.
 struct Enclosure {
     int32_t top;  // linetmp0
@@ -116,12 +68,10 @@ struct Enclosure {
 
 class RowValuer {
 public:
-    RowValuer(const IsoLineSet* set, const std::vector<const IsoLine*>& lines,
-              const CrossingRuns& runs)
-        : set_(set),
-          lines_(lines),
+    RowValuer(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
+        : lines_(lines),
           index_(lines),
-          inner_(lines, runs),
+          innerNearest_(lines, runs, index_),
           centres_(lines.size()),
           centreKnown_(lines.size(), false) {}
 
@@ -141,16 +91,25 @@ public:
         return e;
     }
 
-    float value(const Enclosure& e, float x, float y) {
-        const float dout = index_.nearest(e.top, x, y);
-        const std::vector<int32_t>& inner = inner_.of(e.top);
-        if (!inner.empty()) {
-            float din = 0.0f;
-            const int32_t k = index_.nearestOf(inner.data(), inner.size(), x, y, din, lastInner_);
-            lastInner_ = k;
-            // None within 9999 of the point: the peak, as the plain valuation falls back to.
-            if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);
+    // The values of the points of pts, all under e.
+    void values(const Enclosure& e, const PointRun& pts, float* out) {
+        const size_t n = size_t(pts.count);
+        inner_.resize(n);
+        din_.resize(n);
+        dout_.resize(n);
+        innerNearest_.nearestInnerAlong(e.top, pts, inner_.data(), din_.data());
+        index_.nearestAlong(e.top, pts, dout_.data());
+        for (int32_t q = 0; q < pts.count; ++q) {
+            out[q] = value(e, pts.x(q), pts.y(q), dout_[size_t(q)], inner_[size_t(q)],
+                           din_[size_t(q)]);
         }
+    }
+
+private:
+    float value(const Enclosure& e, float x, float y, float dout, int32_t k, float din) {
+        // None within 9999 of the point, or none at all: the peak, as the plain valuation
+        // falls back to.
+        if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);
         const FPoint& c = centre(e.top);
         const double dx = double(x) - c.x;
         const double dy = double(y) - c.y;
@@ -159,25 +118,24 @@ public:
         return lineInterp(e.vout, dout, e.peak, dc);
     }
 
-private:
     const FPoint& centre(int32_t k) {
         if (!centreKnown_[size_t(k)]) {
-            const std::unique_ptr<FPoint> c(lineCenter(set_, lines_[size_t(k)]->lineNo));
-            centres_[size_t(k)] = *c;
+            centres_[size_t(k)] = lineBoxCentre(lines_[size_t(k)]);
             centreKnown_[size_t(k)] = true;
         }
         return centres_[size_t(k)];
     }
 
-    const IsoLineSet* set_;
     const std::vector<const IsoLine*>& lines_;
     VertexIndex index_;
-    InnerLines inner_;
+    InnerNearest innerNearest_;
     std::vector<FPoint> centres_;
     std::vector<bool> centreKnown_;
     std::vector<float> values_;
     std::vector<int32_t> scratch_;
-    int32_t lastInner_ = -1;  // the last inner contour chosen, likely the next one too
+    std::vector<int32_t> inner_;
+    std::vector<float> din_;
+    std::vector<float> dout_;
 };
 
 struct Event {
@@ -261,7 +219,7 @@ void valueInsideByRows(const IsoLineSet* set, float* grid, PhaseTimes* times) {
     const std::vector<float> ys = gridYs();
     const CrossingRuns runs(lines);
     RowSweep sweep(runs, xs, ys);
-    RowValuer valuer(set, lines, runs);
+    RowValuer valuer(lines, runs);
     RowReport report(xs, yNum >= 4);
 
     std::vector<RowInterval> intervals;
@@ -272,6 +230,7 @@ void valueInsideByRows(const IsoLineSet* set, float* grid, PhaseTimes* times) {
         float value;
     };
     std::vector<Valued> row;
+    std::vector<float> stretch;
     double valuation = 0, reporting = 0;
     for (int32_t j = 0; j < yNum; ++j) {
         const float y = ys[size_t(j)];
@@ -299,8 +258,10 @@ void valueInsideByRows(const IsoLineSet* set, float* grid, PhaseTimes* times) {
             if (members.empty() || e == events.size()) continue;
             const int32_t end = events[e].at;
             const Enclosure enc = valuer.enclosure(members);
+            stretch.resize(size_t(end - at));
+            valuer.values(enc, PointRun{xs.data() + at, end - at, y, false}, stretch.data());
             for (int32_t i = at; i < end; ++i) {
-                const float value = valuer.value(enc, xs[size_t(i)], y);
+                const float value = stretch[size_t(i - at)];
                 grid[cellOf(i, j)] = value;
                 row.push_back({i, value});
             }

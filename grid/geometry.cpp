@@ -88,28 +88,35 @@ float nearestVertexDist(const IsoLine* line, float x, float y) {
     return nearest;
 }
 
-FPoint* lineCenter(const IsoLineSet* set, int32_t lineNo) {
+FPoint lineBoxCentre(const IsoLine* line) {
     float minX = boxLowStart;
     float minY = boxLowStart;
     float maxX = boxHighStart;
     float maxY = boxHighStart;
+    for (int32_t i = 0; line != nullptr && i < line->pntNum; ++i) {
+        const FPoint& v = line->pnts[i];
+        // Four independent tests: one vertex may set both ends of an axis.
+        if (v.y < minY) minY = v.y;
+        if (v.y > maxY) maxY = v.y;
+        if (v.x < minX) minX = v.x;
+        if (v.x > maxX) maxX = v.x;
+    }
+    return {toFloat((double(minX) + maxX) / 2), toFloat((double(minY) + maxY) / 2)};
+}
+
+FPoint* lineCenter(const IsoLineSet* set, int32_t lineNo) {
     FPoint* centre = new FPoint;
+    const IsoLine* found = nullptr;
     if (set != nullptr) {
         const IsoLine* line = set->head;
         for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
-            if (line->lineNo != lineNo) continue;
-            for (int32_t i = 0; i < line->pntNum; ++i) {
-                const FPoint& v = line->pnts[i];
-                // Four independent tests: one vertex may set both ends of an axis.
-                if (v.y < minY) minY = v.y;
-                if (v.y > maxY) maxY = v.y;
-                if (v.x < minX) minX = v.x;
-                if (v.x > maxX) maxX = v.x;
+            if (line->lineNo == lineNo) {
+                found = line;
+                break;
             }
         }
     }
-    centre->x = toFloat((double(minX) + maxX) / 2);
-    centre->y = toFloat((double(minY) + maxY) / 2);
+    *centre = lineBoxCentre(found);
     return centre;
 }
 

@@ -23,6 +23,10 @@ bool hasInnerLine(const IsoLineSet* set, const IsoLine* line);
 // contour without vertices.
 float nearestVertexDist(const IsoLine* line, float x, float y);
 
+// Centre of the bounding box of line, the box starting as [9999, 0] on each axis; of that
+// start box alone for no line.
+FPoint lineBoxCentre(const IsoLine* line);
+
 // Centre of the bounding box of the contour numbered lineNo, the box starting as
 // [9999, 0] on each axis. Made with new; the caller deletes it.
 FPoint* lineCenter(const IsoLineSet* set, int32_t lineNo);

@@ -20,20 +20,15 @@ namespace velmora {
 namespace {
 
 constexpr float distanceCap = 9999.0f;
-constexpr int32_t leafSize = 8;
+constexpr int32_t leafSize = VertexIndex::leafSize;
 constexpr int32_t fanOut = 4;
 constexpr int32_t fanShift = 2;  // fanOut = 2^fanShift
-// A box is passed over only when its computed lower bound, shrunk by this, still exceeds the
-// bound: it covers the few roundings in the bound and in each vertex's sum of squares.
-constexpr double pruneShrink = 1.0 - 1e-13;
 // Widens the square of the next float above a distance so that no sum of squares that could
 // round to that distance or below is passed over.
 constexpr double tieWiden = 1.0 + 0x1p-20;
 // Relative slack on distances computed in double from float coordinates: far above their
 // rounding, far below any gap that matters.
 constexpr double slack = 1e-10;
-// A known distance, a float rounded twice from the true one, is at most this much above it.
-constexpr double knownShrink = 1.0 - 1e-6;
 
 float distOf(double s) { return toFloat(std::sqrt(double(toFloat(s)))); }
 
@@ -86,61 +81,23 @@ bool chordPrunes(const FPoint* p, int32_t n, int32_t level, int32_t index, float
 
 }  // namespace
 
-VertexIndex::Ring VertexIndex::ringOf(const FPoint* p, int32_t n) {
-    if (n < 1) return {0, 0, 0, -1};
-    double x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-    for (int32_t i = 1; i < n; ++i) {
-        x0 = std::min(x0, double(p[i].x));
-        x1 = std::max(x1, double(p[i].x));
-        y0 = std::min(y0, double(p[i].y));
-        y1 = std::max(y1, double(p[i].y));
-    }
-    Ring r{(x0 + x1) / 2, (y0 + y1) / 2, std::numeric_limits<double>::infinity(), 0};
-    double scale = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double dx = p[i].x - r.cx, dy = p[i].y - r.cy;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        r.rmin = std::min(r.rmin, d);
-        r.rmax = std::max(r.rmax, d);
-        scale = std::max(scale, std::fabs(double(p[i].x)) + std::fabs(double(p[i].y)));
-    }
-    r.rmin = r.rmin * (1 - slack) - slack * scale;
-    r.rmax = r.rmax * (1 + slack) + slack * scale;
-    return r;
-}
+VertexIndex::Best::Best()
+    : d(distanceCap),
+      line(std::numeric_limits<int32_t>::max()),
+      leaf(0),
+      bound(tieBound(distanceCap)),
+      rootBound(tieReach(distanceCap)) {}
 
-// True when every vertex of contour k lies so much farther from (x, y) than d that its
-// float distance, rounded down twice, still exceeds d.
-bool VertexIndex::ringFartherThan(int32_t k, float x, float y, float d) const {
-    const Ring& r = rings_[size_t(k)];
-    if (r.rmax < 0) return true;  // no vertices: the cap, never below a best
-    const double t = double(d) * (1 + 1e-5) + 1e-30;
-    const double rx = double(x) - r.cx, ry = double(y) - r.cy;
-    const double r2 = rx * rx + ry * ry;
-    const double pointSlack = slack * (std::fabs(double(x)) + std::fabs(double(y)));
-    const double out = r.rmax + t + pointSlack;
-    if (r2 * (1 - 1e-9) > out * out) return true;
-    const double in = r.rmin - t - pointSlack;
-    return in > 0 && r2 * (1 + 1e-9) < in * in;
+void VertexIndex::Best::take(float dist, int32_t k, int32_t at) {
+    d = dist;
+    line = k;
+    leaf = at;
+    bound = tieBound(dist);
+    rootBound = tieReach(dist);
 }
-
-struct VertexIndex::Best {
-    float d = distanceCap;
-    int32_t line = std::numeric_limits<int32_t>::max();
-    int32_t leaf = 0;
-    double bound = tieBound(distanceCap);
-    double rootBound = tieReach(distanceCap);
-    void take(float dist, int32_t k, int32_t at) {
-        d = dist;
-        line = k;
-        leaf = at;
-        bound = tieBound(dist);
-        rootBound = tieReach(dist);
-    }
-};
 
 VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
-    : lines_(lines), lastLeaf_(lines.size(), 0), known_(lines.size()) {
+    : lines_(lines), lastLeaf_(lines.size(), 0) {
     trees_.reserve(lines.size());
     for (const IsoLine* line : lines) {
         Tree t{static_cast<int32_t>(levelBase_.size()), 0};
@@ -178,7 +135,6 @@ VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
             span <<= fanShift;
         }
         trees_.push_back(t);
-        rings_.push_back(ringOf(p, n));
     }
 }
 
@@ -195,7 +151,7 @@ void VertexIndex::visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& bes
     }
     if (!(s <= best.bound)) return;
     const float d = distOf(s);
-    if (d < best.d || (d == best.d && k < best.line)) best.take(d, k, leaf);
+    if (best.improvedBy(d, k)) best.take(d, k, leaf);
 }
 
 void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const {
@@ -209,12 +165,7 @@ void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t sk
         int32_t level, index;
         double low;  // lower bound of S from the box
     };
-    auto boxLow = [&](size_t at) {
-        const Box& box = boxes_[at];
-        const double gx = std::max(0.0, std::max(double(box.x0) - x, double(x) - box.x1));
-        const double gy = std::max(0.0, std::max(double(box.y0) - y, double(y) - box.y1));
-        return (gx * gx + gy * gy) * pruneShrink;
-    };
+    auto boxLow = [&](size_t at) { return lowerBound(boxes_[at], x, y); };
     Node stack[fanOut * 32];  // fanOut - 1 waiting at each of at most 16 levels, and one
     int32_t top = 0;
     const size_t rootAt = size_t(levelBase_[size_t(t.firstLevel + t.levels - 1)]);
@@ -256,39 +207,80 @@ float VertexIndex::nearest(int32_t k, float x, float y) {
     visitLeaf(k, hint, x, y, best);
     searchLine(k, x, y, best, hint);
     if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
-    known_[size_t(k)] = {double(best.d) * knownShrink, x, y};
     return best.d;
 }
 
-int32_t VertexIndex::nearestOf(const int32_t* ks, size_t count, float x, float y, float& dist,
-                               int32_t first) {
-    float bestD = distanceCap;
-    int32_t bestLine = std::numeric_limits<int32_t>::max();
-    auto consider = [&](int32_t k) {
-        const float d = nearest(k, x, y);
-        if (d < bestD || (d == bestD && k < bestLine)) {
-            bestD = d;
-            bestLine = k;
+double VertexIndex::sharedReach(float d, double w) {
+    // A point q within w of p has an answer at most w farther than p's; a vertex that ties
+    // it lies within tieReach of that from q, and so w more from p.
+    return (tieReach(d) + w) * (1 + 0x1p-19) + w + 0x1p-140;
+}
+
+void VertexIndex::nearestAlong(int32_t k, const PointRun& pts, float* out) {
+    const Tree& t = trees_[size_t(k)];
+    for (int32_t q = 0; q < pts.count;) {
+        const float x0 = pts.x(q), y0 = pts.y(q);
+        out[q] = nearest(k, x0, y0);
+        const double d0 = out[q];
+        int32_t end = q + 1;
+        while (d0 < distanceCap && end < pts.count && end - q < maxSharedPoints &&
+               pts.gap(q, end) <= d0) {
+            ++end;
         }
-    };
-    if (first >= 0 && std::binary_search(ks, ks + count, first)) consider(first);
-    for (size_t q = 0; q < count; ++q) {
-        const int32_t k = ks[q];
-        if (k == first) continue;
-        // A contour known to lie farther than the best from a point nearby lies farther
-        // from this one too, by no more than the way between the points.
-        const Known& known = known_[size_t(k)];
-        if (known.dist >= 0) {
-            const double gap = known.dist - double(bestD) * (1 + 1e-6);
-            const double mx = double(x) - known.x, my = double(y) - known.y;
-            if (gap > 0 && gap * gap > (mx * mx + my * my) * (1 + 1e-9)) continue;
+        if (end == q + 1) {
+            ++q;
+            continue;
         }
-        if (ringFartherThan(k, x, y, bestD)) continue;
-        consider(k);
+        const double reach = sharedReach(out[q], pts.gap(q, end - 1));
+        const double limit = reach * reach;
+        near_.clear();
+        // Every leaf whose box lies within reach, found from the root down.
+        struct Node {
+            int32_t level, index;
+        };
+        Node stack[fanOut * 32];
+        int32_t top = 0;
+        stack[top++] = {t.levels - 1, 0};
+        while (top > 0) {
+            const Node node = stack[--top];
+            const size_t lv = size_t(t.firstLevel + node.level);
+            if (lowerBound(boxes_[size_t(levelBase_[lv] + node.index)], x0, y0) > limit) {
+                continue;
+            }
+            if (node.level == 0) {
+                near_.push_back(node.index);
+                continue;
+            }
+            const int32_t firstChild = node.index * fanOut;
+            const int32_t last = std::min(levelSize_[lv - 1], firstChild + fanOut);
+            for (int32_t c = firstChild; c < last; ++c) stack[top++] = {node.level - 1, c};
+        }
+        int32_t hint = lastLeaf_[size_t(k)];
+        const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
+        for (int32_t r = q + 1; r < end; ++r) {
+            const float x = pts.x(r), y = pts.y(r);
+            Best best;
+            visitLeaf(k, hint, x, y, best);
+            for (const int32_t leaf : near_) {
+                if (lowerBound(boxes_[leafBase + size_t(leaf)], x, y) <= best.bound) {
+                    visitLeaf(k, leaf, x, y, best);
+                }
+            }
+            if (best.line == k) hint = best.leaf;
+            out[r] = best.d;
+        }
+        lastLeaf_[size_t(k)] = hint;
+        q = end;
     }
-    if (!(bestD < distanceCap)) return -1;
-    dist = bestD;
-    return bestLine;
+}
+
+int32_t VertexIndex::leafCount(int32_t k) const {
+    const Tree& t = trees_[size_t(k)];
+    return t.levels == 0 ? 0 : levelSize_[size_t(t.firstLevel)];
+}
+
+const VertexIndex::Box& VertexIndex::leafBox(int32_t k, int32_t leaf) const {
+    return boxes_[size_t(levelBase_[size_t(trees_[size_t(k)].firstLevel)] + leaf)];
 }
 
 }  // namespace velmora

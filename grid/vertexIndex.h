@@ -2,6 +2,8 @@
 // bit for bit to the plain scan of every vertex.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +11,21 @@
 #include "contour/isoLine.h"
 
 namespace velmora {
+
+// Grid points along one row or one column: point q is (along[q], fixed) on a row and
+// (fixed, along[q]) on a column.
+struct PointRun {
+    const float* along;
+    int32_t count;
+    float fixed;
+    bool vertical;
+    float x(int32_t q) const { return vertical ? fixed : along[q]; }
+    float y(int32_t q) const { return vertical ? along[q] : fixed; }
+    // At least the way from point q to point r.
+    double gap(int32_t q, int32_t r) const {
+        return std::fabs(double(along[r]) - along[q]) * (1 + 0x1p-50);
+    }
+};
 
 class VertexIndex {
 public:
@@ -18,34 +35,59 @@ public:
     // nearestVertexDist(lines[k], x, y).
     float nearest(int32_t k, float x, float y);
 
-    // The choice nearestInnerLine makes among the contours ks (ascending list positions)
-    // from their nearest-vertex distances to (x, y): the smallest below 9999, the first on a
-    // tie. -1 when none is below 9999; else dist receives its distance. first names a
-    // contour likely to win, tried first; -1 for none.
-    int32_t nearestOf(const int32_t* ks, size_t count, float x, float y, float& dist,
-                      int32_t first);
+    // nearest(k, x, y) of every point of pts into out. Points close together share one
+    // search of the tree.
+    void nearestAlong(int32_t k, const PointRun& pts, float* out);
 
-private:
+    // How far from a point p the vertices lie that could win or tie at any point within w
+    // of p, when the nearest found at p is at distance d.
+    static double sharedReach(float d, double w);
+    // Points that share one search at most: the shared leaves are tried at each.
+    static constexpr int32_t maxSharedPoints = 256;
+
     struct Box {
         float x0, y0, x1, y1;
     };
+    // The nearest vertex found so far over one or more contours: the smallest distance, the
+    // first contour in list order on a tie; bound is the largest sum of squares that could
+    // still round to a distance at or below it.
+    struct Best {
+        float d;
+        int32_t line;
+        int32_t leaf;
+        double bound;
+        double rootBound;  // at least the root of bound
+        Best();
+        void take(float dist, int32_t k, int32_t at);
+        // True when (dist, k) comes before what best holds: nearer, or as near and first.
+        bool improvedBy(float dist, int32_t k) const {
+            return dist < d || (dist == d && k < line);
+        }
+    };
+
+    // Leaves are runs of leafSize consecutive vertices.
+    static constexpr int32_t leafSize = 8;
+    int32_t leafCount(int32_t k) const;
+    const Box& leafBox(int32_t k, int32_t leaf) const;
+    // A lower bound of the sum of squares from (x, y) to any point of the box, shrunk so
+    // that a box passed over holds no vertex that could tie.
+    static double lowerBound(const Box& box, float x, float y) {
+        const double gx = std::max(0.0, std::max(double(box.x0) - x, double(x) - box.x1));
+        const double gy = std::max(0.0, std::max(double(box.y0) - y, double(y) - box.y1));
+        return (gx * gx + gy * gy) * pruneShrink;
+    }
+    // Covers the few roundings in lowerBound and in each vertex's sum of squares.
+    static constexpr double pruneShrink = 1.0 - 1e-13;
+    // Offers every vertex of one leaf of contour k to best.
+    void visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const;
+
+private:
     struct Tree {
         int32_t firstLevel;  // into levelBase_ and levelSize_
         int32_t levels;      // 0 for a contour without vertices
     };
-    // What is known of a contour's distance from a point: no vertex is nearer than dist.
-    struct Known {
-        double dist = -1;  // none yet
-        float x = 0, y = 0;
-    };
-    struct Best;
-    struct Ring;
-    static Ring ringOf(const FPoint* p, int32_t n);
-    bool ringFartherThan(int32_t k, float x, float y, float d) const;
-
     // Every leaf of contour k but skipLeaf that could improve on best.
     void searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const;
-    void visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const;
 
     std::vector<const IsoLine*> lines_;
     std::vector<Tree> trees_;
@@ -54,14 +96,8 @@ private:
     std::vector<Box> boxes_;
     // How far a node's vertices lie at most from the chord between its first and last.
     std::vector<float> bulge_;
-    // Per contour, a centre and the least and greatest distance of its vertices from it,
-    // widened: the way from a point to the centre then bounds its way to every vertex.
-    struct Ring {
-        double cx, cy, rmin, rmax;
-    };
-    std::vector<Ring> rings_;
     std::vector<int32_t> lastLeaf_;  // per contour, where its last answer was found
-    std::vector<Known> known_;
+    std::vector<int32_t> near_;      // leaves collected by nearestAlong
 };
 
 }  // namespace velmora

@@ -17,6 +17,7 @@
 #include "grid/fastRun.h"
 #include "grid/geometry.h"
 #include "grid/gridRun.h"
+#include "grid/innerNearest.h"
 #include "grid/valuation.h"
 #include "grid/vertexIndex.h"
 #include "support/capture.h"
@@ -400,6 +401,22 @@ TEST(FastPath, CrossingRunsAnswerAsThePlainTest) {
     }
 }
 
+// The inner contour the index chooses for top at (x, y) is the one nearestInnerLine chooses
+// from the plain distances, with the same distance.
+void expectInnerChoice(const testing_support::TestSet& set, velmora::InnerNearest& inner,
+                       int32_t top, float x, float y) {
+    std::vector<float> lineDist(size_t(set.get()->lineNum));
+    velmora::lineDistAll(set.get(), x, y, lineDist.data());
+    const velmora::IsoLine* plain =
+        velmora::nearestInnerLine(set.get(), set.line(size_t(top)), lineDist.data());
+    float dist = -1.0f;
+    const int32_t chosen = inner.nearestInner(top, x, y, dist);
+    ASSERT_EQ(chosen, plain == nullptr ? -1 : plain->lineNo) << "top " << top;
+    if (plain != nullptr) {
+        ASSERT_EQ(bitsOf(dist), bitsOf(lineDist[size_t(plain->lineNo)]));
+    }
+}
+
 // The index against the plain scan, and the plain scan against the minimum over every
 // vertex with no skipping: the claim the index rests on.
 TEST(FastPath, VertexIndexGivesThePlainDistances) {
@@ -419,19 +436,15 @@ TEST(FastPath, VertexIndexGivesThePlainDistances) {
             lines.emplace_back(pts, 1.0f);
         }
         std::vector<const velmora::IsoLine*> ptrs;
-        std::vector<int32_t> all;
-        for (const auto& l : lines) {
-            all.push_back(int32_t(ptrs.size()));
-            ptrs.push_back(l.get());
-        }
+        for (const auto& l : lines) ptrs.push_back(l.get());
         velmora::VertexIndex index(ptrs);
-        int32_t lastChosen = -1;
+        const velmora::CrossingRuns runs(ptrs);
+        velmora::InnerNearest inner(ptrs, runs, index);
+        const testing_support::TestSet set(lines);
         SCOPED_TRACE("seed " + std::to_string(seed));
         for (int32_t t = 0; t < 200; ++t) {
             const float x = f(std::round(rng.range(-5, 25)) * scale);
             const float y = f(std::round(rng.range(-5, 25)) * scale);
-            float nearest = 9999.0f;
-            int32_t chosen = -1;
             std::vector<float> plain(size_t(count), 0.0f);
             for (int32_t q = 0; q < count; ++q) {
                 plain[size_t(q)] = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
@@ -442,29 +455,19 @@ TEST(FastPath, VertexIndexGivesThePlainDistances) {
                     everyVertex = std::min(everyVertex, velmora::toFloat(std::sqrt(double(sq))));
                 }
                 ASSERT_EQ(bitsOf(plain[size_t(q)]), bitsOf(everyVertex));
-                if (plain[size_t(q)] < nearest) {
-                    nearest = plain[size_t(q)];
-                    chosen = q;
-                }
             }
-            // The choice first, while what the index knows comes from earlier points.
-            float dist = -1.0f;
-            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, lastChosen), chosen);
-            lastChosen = chosen;
+            // The inner choice first, while what the indexes know comes from earlier points.
+            expectInnerChoice(set, inner, rng.below(count), x, y);
             for (int32_t q = 0; q < count; ++q) {
                 ASSERT_EQ(bitsOf(index.nearest(q, x, y)), bitsOf(plain[size_t(q)]));
-            }
-            if (chosen >= 0) {
-                ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
             }
         }
     }
 }
 
-// Rings around one centre, some repeated and some one float step larger, so that the bound
-// by the way to the centre is tight and contours tie: nearestOf still chooses as the plain
-// distances do, the first on a tie.
-TEST(FastPath, NearestOfAmongNestedRings) {
+// Rings around one centre, some repeated and some one float step larger, so that contours
+// tie: the inner choice is still the plain one, the first on a tie.
+TEST(FastPath, InnerChoiceAmongNestedRings) {
     for (uint32_t seed = baseSeed; seed < baseSeed + 60; ++seed) {
         Rng rng(seed);
         const double scale = seed % 3 == 0 ? 1.0 : (seed % 3 == 1 ? 1000.0 : 1e-3);
@@ -486,14 +489,12 @@ TEST(FastPath, NearestOfAmongNestedRings) {
             if (next >= 2) r = f(double(r) + rng.range(0.1, 2) * scale);
         }
         std::vector<const velmora::IsoLine*> ptrs;
-        std::vector<int32_t> all;
-        for (const auto& l : lines) {
-            all.push_back(int32_t(ptrs.size()));
-            ptrs.push_back(l.get());
-        }
+        for (const auto& l : lines) ptrs.push_back(l.get());
         velmora::VertexIndex index(ptrs);
+        const velmora::CrossingRuns runs(ptrs);
+        velmora::InnerNearest inner(ptrs, runs, index);
+        const testing_support::TestSet set(lines);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        int32_t lastChosen = -1;
         for (int32_t t = 0; t < 300; ++t) {
             float x = f(cx + rng.range(-1, 1) * double(r) * 1.3);
             float y = f(cy + rng.range(-1, 1) * double(r) * 1.3);
@@ -506,21 +507,8 @@ TEST(FastPath, NearestOfAmongNestedRings) {
                 x = f(cx);
                 y = f(cy);
             }
-            float nearest = 9999.0f;
-            int32_t chosen = -1;
-            for (int32_t q = 0; q < count; ++q) {
-                const float d = velmora::nearestVertexDist(ptrs[size_t(q)], x, y);
-                if (d < nearest) {
-                    nearest = d;
-                    chosen = q;
-                }
-            }
-            float dist = -1.0f;
-            ASSERT_EQ(index.nearestOf(all.data(), all.size(), x, y, dist, lastChosen), chosen);
-            if (chosen >= 0) {
-                ASSERT_EQ(bitsOf(dist), bitsOf(nearest));
-            }
-            lastChosen = t % 3 == 0 ? -1 : chosen;
+            // Mostly the outer rings, which hold the most candidates.
+            expectInnerChoice(set, inner, rng.below(1 + rng.below(count)), x, y);
         }
     }
 }

@@ -1,0 +1,237 @@
+// A tree of boxes over the leaves of every contour, split at the median of their centres.
+// A subtree whose leaves all belong to one contour that is not a candidate is passed over
+// whole, so the contour itself and the ones around it cost little; the leaves that remain
+// are measured exactly as the plain scan measures their vertices.
+#include "grid/innerNearest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr float distanceCap = 9999.0f;
+
+VertexIndex::Box merged(const VertexIndex::Box& a, const VertexIndex::Box& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+            std::max(a.y1, b.y1)};
+}
+
+}  // namespace
+
+InnerNearest::InnerNearest(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs,
+                           const VertexIndex& index)
+    : lines_(lines),
+      runs_(runs),
+      index_(index),
+      asked_(lines.size()),
+      starters_(lines.size(), -1),
+      hints_(lines.size()) {
+    std::vector<Item> items;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int32_t line = static_cast<int32_t>(k);
+        for (int32_t leaf = 0; leaf < index.leafCount(line); ++leaf) {
+            const VertexIndex::Box& b = index.leafBox(line, leaf);
+            items.push_back({line, leaf, b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2});
+        }
+        if (lines[k]->pntNum >= 1) {
+            starts_.push_back({lines[k]->pnts[0].x, lines[k]->pnts[0].y, line});
+        }
+    }
+    if (!items.empty()) {
+        nodes_.reserve(2 * items.size());
+        build(items, 0, items.size());
+    }
+    buildStarts(0, starts_.size(), true);
+}
+
+int32_t InnerNearest::build(std::vector<Item>& items, size_t from, size_t to) {
+    const int32_t at = static_cast<int32_t>(nodes_.size());
+    nodes_.push_back({});
+    if (to - from == 1) {
+        const Item& it = items[from];
+        nodes_[size_t(at)] = {index_.leafBox(it.line, it.leaf), -1, it.line, it.leaf};
+        return at;
+    }
+    VertexIndex::Box spread{items[from].cx, items[from].cy, items[from].cx, items[from].cy};
+    for (size_t q = from + 1; q < to; ++q) {
+        spread = merged(spread, {items[q].cx, items[q].cy, items[q].cx, items[q].cy});
+    }
+    const bool byX = double(spread.x1) - spread.x0 >= double(spread.y1) - spread.y0;
+    const size_t mid = from + (to - from) / 2;
+    const auto first = items.begin() + static_cast<std::ptrdiff_t>(from);
+    std::nth_element(first, items.begin() + static_cast<std::ptrdiff_t>(mid),
+                     items.begin() + static_cast<std::ptrdiff_t>(to),
+                     [byX](const Item& a, const Item& b) {
+                         return byX ? (a.cx < b.cx || (a.cx == b.cx && a.line < b.line))
+                                    : (a.cy < b.cy || (a.cy == b.cy && a.line < b.line));
+                     });
+    const int32_t a = build(items, from, mid);
+    const int32_t b = build(items, mid, to);
+    Node& n = nodes_[size_t(at)];
+    n.box = merged(nodes_[size_t(a)].box, nodes_[size_t(b)].box);
+    n.second = b;
+    const int32_t oa = nodes_[size_t(a)].owner, ob = nodes_[size_t(b)].owner;
+    n.owner = oa == ob ? oa : -1;
+    n.leaf = 0;
+    return at;
+}
+
+void InnerNearest::buildStarts(size_t from, size_t to, bool byX) {
+    if (to - from <= 1) return;
+    const size_t mid = from + (to - from) / 2;
+    std::nth_element(starts_.begin() + static_cast<std::ptrdiff_t>(from),
+                     starts_.begin() + static_cast<std::ptrdiff_t>(mid),
+                     starts_.begin() + static_cast<std::ptrdiff_t>(to),
+                     [byX](const Start& a, const Start& b) { return byX ? a.x < b.x : a.y < b.y; });
+    buildStarts(from, mid, !byX);
+    buildStarts(mid + 1, to, !byX);
+}
+
+bool InnerNearest::startsInside(int32_t top, int32_t line) {
+    Asked& a = asked_[size_t(line)];
+    if (a.top[0] == top) return a.inside[0];
+    if (a.top[1] == top) return a.inside[1];
+    const FPoint& p = lines_[size_t(line)]->pnts[0];
+    const bool inside = runs_.contains(top, p.x, p.y);
+    a.top[1] = a.top[0];
+    a.inside[1] = a.inside[0];
+    a.top[0] = top;
+    a.inside[0] = inside;
+    return inside;
+}
+
+// Whether a start within box, other than top's own, lies inside top. The box is top's
+// bounding box, widened a little on the left: a point left of every vertex is outside
+// unless a difference of coordinates rounds, which only a far wider span allows.
+bool InnerNearest::anyStartInside(int32_t top, size_t from, size_t to, bool byX,
+                                  const VertexIndex::Box& box) {
+    if (from >= to) return false;
+    const size_t mid = from + (to - from) / 2;
+    const Start& s = starts_[mid];
+    if (s.line != top && box.x0 <= s.x && s.x <= box.x1 && box.y0 < s.y && s.y <= box.y1 &&
+        startsInside(top, s.line)) {
+        return true;
+    }
+    const float key = byX ? s.x : s.y;
+    const float lo = byX ? box.x0 : box.y0;
+    const float hi = byX ? box.x1 : box.y1;
+    if (lo <= key && anyStartInside(top, from, mid, !byX, box)) return true;
+    return key <= hi && anyStartInside(top, mid + 1, to, !byX, box);
+}
+
+bool InnerNearest::hasStarters(int32_t top) {
+    int8_t& known = starters_[size_t(top)];
+    if (known >= 0) return known == 1;
+    known = 0;
+    const int32_t leaves = index_.leafCount(top);
+    if (leaves == 0) return false;
+    VertexIndex::Box box = index_.leafBox(top, 0);
+    for (int32_t leaf = 1; leaf < leaves; ++leaf) box = merged(box, index_.leafBox(top, leaf));
+    const float reach = std::max(std::fabs(box.x0), std::fabs(box.x1));
+    box.x0 = std::nextafter(box.x0 - reach * 0x1p-20f, -3.4e38f);
+    if (anyStartInside(top, 0, starts_.size(), true, box)) known = 1;
+    return known == 1;
+}
+
+int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
+    if (nodes_.empty() || !hasStarters(top)) return -1;
+    VertexIndex::Best best;
+    // Where the last answer for this contour lay: near it the bound is tight at once.
+    Hint& hint = hints_[size_t(top)];
+    if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
+    stack_.clear();
+    stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
+    while (!stack_.empty()) {
+        const Pending p = stack_.back();
+        stack_.pop_back();
+        if (p.low > best.bound) continue;
+        const Node& n = nodes_[size_t(p.node)];
+        if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
+        if (n.second < 0) {
+            index_.visitLeaf(n.owner, n.leaf, x, y, best);
+            continue;
+        }
+        // The nearer child on top, so that it is searched first.
+        const int32_t a = p.node + 1, b = n.second;
+        const double la = VertexIndex::lowerBound(nodes_[size_t(a)].box, x, y);
+        const double lb = VertexIndex::lowerBound(nodes_[size_t(b)].box, x, y);
+        const bool aFirst = la <= lb;
+        const Pending near{aFirst ? a : b, aFirst ? la : lb};
+        const Pending far{aFirst ? b : a, aFirst ? lb : la};
+        if (far.low <= best.bound) stack_.push_back(far);
+        if (near.low <= best.bound) stack_.push_back(near);
+    }
+    if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};
+    return answer(best, top, dist);
+}
+
+int32_t InnerNearest::answer(const VertexIndex::Best& best, int32_t, float& dist) {
+    if (!(best.d < distanceCap)) return -1;
+    dist = best.d;
+    return best.line;
+}
+
+void InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
+    near_.clear();
+    const double limit = reach * reach;
+    stack_.clear();
+    stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
+    while (!stack_.empty()) {
+        const Pending p = stack_.back();
+        stack_.pop_back();
+        if (p.low > limit) continue;
+        const Node& n = nodes_[size_t(p.node)];
+        if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
+        if (n.second < 0) {
+            near_.push_back(p.node);
+            continue;
+        }
+        for (const int32_t c : {n.second, p.node + 1}) {
+            const double low = VertexIndex::lowerBound(nodes_[size_t(c)].box, x, y);
+            if (low <= limit) stack_.push_back({c, low});
+        }
+    }
+}
+
+// One collection of the leaves within sharedReach of a point serves the points after it.
+void InnerNearest::nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* chosen,
+                                     float* dist) {
+    for (int32_t q = 0; q < pts.count;) {
+        const float x0 = pts.x(q), y0 = pts.y(q);
+        chosen[q] = nearestInner(top, x0, y0, dist[q]);
+        if (chosen[q] < 0) {
+            ++q;
+            continue;
+        }
+        const double d0 = dist[q];
+        int32_t end = q + 1;
+        while (end < pts.count && end - q < VertexIndex::maxSharedPoints && pts.gap(q, end) <= d0) {
+            ++end;
+        }
+        if (end == q + 1) {
+            ++q;
+            continue;
+        }
+        collectNear(top, x0, y0, VertexIndex::sharedReach(dist[q], pts.gap(q, end - 1)));
+        Hint hint = hints_[size_t(top)];
+        for (int32_t r = q + 1; r < end; ++r) {
+            const float x = pts.x(r), y = pts.y(r);
+            VertexIndex::Best best;
+            index_.visitLeaf(hint.line, hint.leaf, x, y, best);
+            for (const int32_t node : near_) {
+                const Node& n = nodes_[size_t(node)];
+                if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
+                    index_.visitLeaf(n.owner, n.leaf, x, y, best);
+                }
+            }
+            hint = {best.line, best.leaf};
+            chosen[r] = answer(best, top, dist[r]);
+        }
+        hints_[size_t(top)] = hint;
+        q = end;
+    }
+}
+
+}  // namespace velmora

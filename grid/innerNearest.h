@@ -1,0 +1,81 @@
+// The nearest of the contours that start inside a given one, through one index over the
+// vertex leaves of every contour: its cost follows the vertices near the point, not the
+// number of contours that start inside.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "contour/isoLine.h"
+#include "grid/crossingRuns.h"
+#include "grid/vertexIndex.h"
+
+namespace velmora {
+
+class InnerNearest {
+public:
+    // lines, runs and index describe the same contours and must outlive this.
+    InnerNearest(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs,
+                 const VertexIndex& index);
+
+    // The choice nearestInnerLine makes for the contour at list position top: among the
+    // other contours whose first vertex lies inside it, the nearest to (x, y), the first in
+    // list order on a tie. -1 when none lies nearer than 9999; else dist receives its
+    // nearest-vertex distance.
+    int32_t nearestInner(int32_t top, float x, float y, float& dist);
+
+    // nearestInner(top, x, y, dist[q]) into chosen[q] for every point q of pts. Points
+    // close together share one search of the index.
+    void nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* chosen, float* dist);
+
+private:
+    struct Node {
+        VertexIndex::Box box;
+        int32_t second;  // index of the second child; -1 for a leaf
+        int32_t owner;   // the contour of every leaf below, or -1 when they are several
+        int32_t leaf;    // for a leaf: its index within the owner
+    };
+    struct Item {
+        int32_t line, leaf;
+        float cx, cy;
+    };
+    struct Start {
+        float x, y;
+        int32_t line;
+    };
+    // Remembers the last two contours a candidate was tested against.
+    struct Asked {
+        int32_t top[2] = {-1, -1};
+        bool inside[2] = {false, false};
+    };
+
+    int32_t build(std::vector<Item>& items, size_t from, size_t to);
+    void buildStarts(size_t from, size_t to, bool byX);
+    bool startsInside(int32_t top, int32_t line);
+    bool anyStartInside(int32_t top, size_t from, size_t to, bool byX,
+                        const VertexIndex::Box& box);
+    bool hasStarters(int32_t top);
+    // Every leaf of a candidate for top whose box lies within reach of (x, y), into near_.
+    void collectNear(int32_t top, float x, float y, double reach);
+    int32_t answer(const VertexIndex::Best& best, int32_t top, float& dist);
+
+    const std::vector<const IsoLine*>& lines_;
+    const CrossingRuns& runs_;
+    const VertexIndex& index_;
+    std::vector<Node> nodes_;
+    std::vector<Start> starts_;  // a k-d tree: each range's median splits it
+    std::vector<Asked> asked_;
+    std::vector<int8_t> starters_;  // per contour: -1 unknown, 0 none, 1 some
+    struct Hint {
+        int32_t line = -1, leaf = 0;
+    };
+    std::vector<Hint> hints_;  // per top, where its last answer was found
+    struct Pending {
+        int32_t node;
+        double low;
+    };
+    std::vector<Pending> stack_;
+    std::vector<int32_t> near_;  // leaf nodes
+};
+
+}  // namespace velmora
