@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -129,9 +130,11 @@ void valueInsidePoints(const IsoLineSet& set, float* grid, PhaseClock& clock) {
     }
 }
 
+// A value no caller can use ends as -1: above the limit, or not a number at all (inf times
+// 0 in a blend gives NaN). The point lines keep the value computed.
 void finalPass(float* grid, size_t cells) {
     for (size_t c = 0; c < cells; ++c) {
-        if (grid[c] > valueLimit) grid[c] = noValue;
+        if (!std::isfinite(grid[c]) || grid[c] > valueLimit) grid[c] = noValue;
     }
 }
 
