@@ -10,6 +10,7 @@
 #include <string>
 
 #include "contour/console.h"
+#include "contour/messages.h"
 #include "contour/numFormat.h"
 #include "contour/numScan.h"
 
@@ -23,8 +24,13 @@ constexpr char endOfText = '\x1a';
 // A point is three numbers, and each number takes at least one byte.
 constexpr size_t minBytesPerPoint = 3;
 
+const char cannotOpenMessage[] = "Cannot open iso data file.\n";
 const char openedMessage[] = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 // The file up to its end of text, or false when it cannot be read (a directory opens on
 // some systems). Nothing after a NUL byte can be read either, as every conversion stops
@@ -283,7 +289,7 @@ private:
 };
 
 void reportRefusal(const Refusal& r) {
-    std::string msg = "Bad iso data file: ";
+    std::string msg = badIsoDataPrefix;
     msg += r.section;
     if (r.record == 0) {
         msg += ", head";
@@ -301,27 +307,27 @@ void reportRefusal(const Refusal& r) {
 
 IsoLineSet* readIsoData(const char* path) {
     // A C run-time may treat a null path as a fatal invalid parameter.
-    FILE* file = path == nullptr ? nullptr : std::fopen(path, "r");
+    std::unique_ptr<FILE, FileCloser> file(path == nullptr ? nullptr : std::fopen(path, "r"));
     if (file == nullptr) {
-        printError("Cannot open iso data file.\n");
+        printError(cannotOpenMessage);
         return nullptr;
     }
     std::string text;
     bool readable = false, tooLarge = false;
     try {
-        readable = slurp(file, text);
+        readable = slurp(file.get(), text);
     } catch (const std::bad_alloc&) {
         tooLarge = true;
     } catch (const std::length_error&) {  // longer than any string can be
         tooLarge = true;
     }
-    std::fclose(file);
+    file.reset();
     if (tooLarge) {
-        printError("Bad iso data file: cannot allocate memory to read it\n");
+        printError(badIsoDataPrefix, "cannot allocate memory to read it\n");
         return nullptr;
     }
     if (!readable) {
-        printError("Cannot open iso data file.\n");
+        printError(cannotOpenMessage);
         return nullptr;
     }
     printText(openedMessage);
@@ -333,7 +339,7 @@ IsoLineSet* readIsoData(const char* path) {
         if (refused) reportRefusal(reader.refusal());
         return set;
     } catch (const std::bad_alloc&) {
-        printError("Bad iso data file: cannot allocate memory for its contours\n");
+        printError(badIsoDataPrefix, "cannot allocate memory for its contours\n");
         return nullptr;
     }
 }
