@@ -1,5 +1,8 @@
 // The contour file is a stream of whitespace-separated tokens read in a fixed order; line
-// breaks mean nothing. Only the fourth section, the closed contours, is kept.
+// breaks mean nothing. Only the fourth section, the closed contours, is kept. The file is
+// read as the bytes it holds on every build, and the text rules are applied here, so that
+// the same bytes give the same result everywhere: CR is whitespace like LF, and Ctrl-Z ends
+// the text.
 #include "contour/readIsoData.h"
 
 #include <algorithm>
@@ -19,9 +22,10 @@ namespace velmora {
 namespace {
 
 constexpr int32_t closedLineType = 14;
-// Ctrl-Z ends text on Windows' text-mode reads; honoured everywhere so both builds agree.
+// Ends the text, as it does in a Windows text-mode read.
 constexpr char endOfText = '\x1a';
-// A point is three numbers, and each number takes at least one byte.
+// A point is three numbers, and each number takes at least one byte of the file, line ends
+// counted as they stand.
 constexpr size_t minBytesPerPoint = 3;
 
 const char cannotOpenMessage[] = "Cannot open iso data file.\n";
@@ -307,7 +311,7 @@ void reportRefusal(const Refusal& r) {
 
 IsoLineSet* readIsoData(const char* path) {
     // A C run-time may treat a null path as a fatal invalid parameter.
-    std::unique_ptr<FILE, FileCloser> file(path == nullptr ? nullptr : std::fopen(path, "r"));
+    std::unique_ptr<FILE, FileCloser> file(path == nullptr ? nullptr : std::fopen(path, "rb"));
     if (file == nullptr) {
         printError(cannotOpenMessage);
         return nullptr;
