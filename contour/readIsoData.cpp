@@ -130,6 +130,14 @@ std::string countLine(const char* prefix, int32_t count) {
     return s;
 }
 
+void printClosedHead(const std::string& chrSymble, int32_t LineNum) {
+    std::string line = "read closed lines  " + chrSymble + " ";
+    appendInt(line, LineNum);
+    line += " \n";
+    printText(line);
+    printText(chrSymble + "\n");
+}
+
 class Reader {
 public:
     explicit Reader(const std::string& text) : in_(text) {}
@@ -169,51 +177,60 @@ private:
         return refuse(section, 0, unreadable);
     }
 
+    // The four sections in their order; each head's keyword overwrites chrSymble.
     bool sections(IsoLineSet& set) {
         std::string chrSymble;
-        int32_t LineNum = 0;
+        return lineSection(chrSymble) &&
+               symbolSection("line-symbol section", "read linesymbols  ", chrSymble) &&
+               symbolSection("symbol section", "read symbols  ", chrSymble) &&
+               closedLineSection(set, chrSymble);
+    }
 
+    // Its count line; every record is read and dropped.
+    bool lineSection(std::string& chrSymble) {
         const char* section = "line section";
+        int32_t LineNum = 0;
         if (!sectionHead(section, chrSymble, LineNum)) return false;
         printText(countLine("read lines  ", LineNum));
         for (int32_t k = 0; k < LineNum; ++k) {
             if (!skipLineRecord()) return refuse(section, k + 1, unreadable);
         }
+        return true;
+    }
 
-        section = "line-symbol section";
-        if (!symbolSection(section, "read linesymbols  ", chrSymble)) return false;
-        section = "symbol section";
-        if (!symbolSection(section, "read symbols  ", chrSymble)) return false;
-
-        section = "closed-line section";
+    // Its two head lines; every record becomes a contour at the end of the set's list.
+    bool closedLineSection(IsoLineSet& set, std::string& chrSymble) {
+        const char* section = "closed-line section";
+        int32_t LineNum = 0;
         if (!sectionHead(section, chrSymble, LineNum)) return false;
-        std::string line = "read closed lines  " + chrSymble + " ";
-        appendInt(line, LineNum);
-        line += " \n";
-        printText(line);
+        printClosedHead(chrSymble, LineNum);
         set.lineNum = LineNum;
-        printText(chrSymble + "\n");
         if (LineNum < 0) return refuse(section, 0, "negative contour count");
-
         IsoLine* last = nullptr;
         for (int32_t k = 0; k < LineNum; ++k) {
-            const char* reason = nullptr;
-            try {
-                IsoLine* isoLine = new IsoLine;
-                if (last == nullptr) {
-                    set.head = isoLine;
-                } else {
-                    last->next = isoLine;
-                    isoLine->prev = last;
-                }
-                last = isoLine;
-                reason = closedLineRecord(*isoLine);
-            } catch (const std::bad_alloc&) {
-                reason = "cannot allocate memory";
-            }
+            const char* reason = appendClosedLine(set, last);
             if (reason != nullptr) return refuse(section, k + 1, reason);
         }
         return true;
+    }
+
+    // Links a new contour after last, which it becomes, and fills it from the next record;
+    // null on success, else why the record was refused. A refused contour stays linked, so
+    // that the set's release takes it.
+    const char* appendClosedLine(IsoLineSet& set, IsoLine*& last) {
+        try {
+            IsoLine* isoLine = new IsoLine;
+            if (last == nullptr) {
+                set.head = isoLine;
+            } else {
+                last->next = isoLine;
+                isoLine->prev = last;
+            }
+            last = isoLine;
+            return closedLineRecord(*isoLine);
+        } catch (const std::bad_alloc&) {
+            return "cannot allocate memory";
+        }
     }
 
     bool symbolSection(const char* section, const char* countPrefix, std::string& chrSymble) {
