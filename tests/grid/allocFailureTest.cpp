@@ -51,7 +51,7 @@ RunResult runLimited(const std::string& path, float* grid, const GridBox& b,
 // Two nested contours, the inner one starting inside the outer, label points and filled
 // first sections: every allocation the reader and the run make.
 const std::string nestedFile =
-    "DSAA 14 nested\n0 0 0 0 0\n"
+    "iso 14 nested\n0 0 0 0 0\n"
     "LINES 1\n1 2 0 0 0 1 1 1 3.5 1 8 8 8\n"
     "LSYM 1\n1 1 2 3 4\nSYM 1\n1 5 6 7 8\n"
     "CLOSED 2\n"

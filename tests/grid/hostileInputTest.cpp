@@ -77,7 +77,7 @@ std::vector<Token> sweepTokens() {
         for (const char* s : texts) t.push_back({s, kind, section, record, slot});
     };
     const Kind w = Kind::word, i = Kind::integer, n = Kind::number;
-    add(nullptr, 0, w, {"DSAA"});
+    add(nullptr, 0, w, {"iso"});
     add(nullptr, 0, i, {"14"});
     add(nullptr, 0, w, {"sweep"});
     add(nullptr, 0, i, {"1", "2", "3", "4", "5"});
