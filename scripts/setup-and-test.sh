@@ -22,8 +22,9 @@ mkdir -p build
 if clang-format-14 --dry-run -Werror "${sources[@]}" 2>build/format.log; then
     format="clean, ${#sources[@]} files"
 else
-    format="FINDINGS in $(grep -c 'error:' build/format.log || true) places, see build/format.log"
-    grep 'error:' build/format.log | head -n 20 || true
+    unformatted=$(grep 'error:' build/format.log | cut -d: -f1 | sort -u || true)
+    format="FINDINGS in $(wc -l <<<"$unformatted") of ${#sources[@]} files, see build/format.log"
+    echo "$unformatted"
     failed=1
 fi
 
