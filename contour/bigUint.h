@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace velmora {
 
@@ -17,6 +18,14 @@ public:
     explicit BigUint(uint64_t v) {
         if (v != 0) push(static_cast<uint32_t>(v));
         if ((v >> 32) != 0) push(static_cast<uint32_t>(v >> 32));
+    }
+    // Copies only the limbs in use; those above were never written.
+    BigUint(const BigUint& other) : size_(other.size_) { copyLimbs(other); }
+    BigUint& operator=(const BigUint& other) {
+        if (this == &other) return *this;
+        size_ = other.size_;
+        copyLimbs(other);
+        return *this;
     }
 
     bool isZero() const { return size_ == 0; }
@@ -136,6 +145,9 @@ private:
     void push(uint32_t limb) {
         if (size_ == maxLimbs) std::abort();  // unreachable within the callers' bounds
         limb_[size_++] = limb;
+    }
+    void copyLimbs(const BigUint& other) {
+        std::memcpy(limb_, other.limb_, sizeof(uint32_t) * static_cast<size_t>(size_));
     }
     void trim() {
         while (size_ > 0 && limb_[size_ - 1] == 0) --size_;

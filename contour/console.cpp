@@ -24,4 +24,17 @@ void printStreamLine(std::string_view text) {
 
 void printError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+void printError(std::string_view prefix, std::string_view rest) {
+    // One write where the line fits, so that it cannot be split by other output.
+    char line[256];
+    if (prefix.size() + rest.size() > sizeof line) {
+        printError(prefix);
+        printError(rest);
+        return;
+    }
+    std::memcpy(line, prefix.data(), prefix.size());
+    std::memcpy(line + prefix.size(), rest.data(), rest.size());
+    printError(std::string_view(line, prefix.size() + rest.size()));
+}
+
 }  // namespace velmora

@@ -16,4 +16,8 @@ void printStreamLine(std::string_view text);
 // A formatted print to standard error.
 void printError(std::string_view text);
 
+// The two texts as one print to standard error. Takes no memory from the heap, so it can
+// say that memory ran out.
+void printError(std::string_view prefix, std::string_view rest);
+
 }  // namespace velmora

@@ -182,61 +182,53 @@ ScaledQuotient divideScaled(const BigUint& num, const BigUint& den, int k) {
     return r;
 }
 
-// Correct rounding of the exact value; false when it rounds to infinity.
-bool bigIntMagnitude(const DecimalToken& t, float& out) {
-    // Digits of the mantissa from the first nonzero one, up to keptDigits of them.
-    char digits[keptDigits + 1];
+// The mantissa's digits from the first nonzero one: the first keptDigits of them (as
+// values 0 to 9), how many there are in all, and whether a nonzero one lies past those kept.
+struct SignificantDigits {
+    char digits[keptDigits + 1] = {};  // one more for the digit that stands for the tail
     int kept = 0;
     int64_t count = 0;
     bool stickyNonzero = false;
-    const auto collect = [&](const char* b, const char* e) {
-        for (const char* s = b; s != e; ++s) {
-            const unsigned d = digitOf(*s);
-            if (count == 0 && d == 0) continue;
-            ++count;
-            if (kept < keptDigits) {
-                digits[kept++] = static_cast<char>(d);
+};
+
+SignificantDigits significantDigits(const DecimalToken& t) {
+    SignificantDigits s;
+    const auto collect = [&s](const char* b, const char* e) {
+        for (const char* p = b; p != e; ++p) {
+            const unsigned d = digitOf(*p);
+            if (s.count == 0 && d == 0) continue;
+            ++s.count;
+            if (s.kept < keptDigits) {
+                s.digits[s.kept++] = static_cast<char>(d);
             } else if (d != 0) {
-                stickyNonzero = true;
+                s.stickyNonzero = true;
             }
         }
     };
     collect(t.intBegin, t.intEnd);
     collect(t.fracBegin, t.fracEnd);
-    if (count == 0) {
-        out = 0.0f;
-        return true;
-    }
-    // The value lies in [10^(count-1+e0), 10^(count+e0)).
-    const int64_t e0 = t.exponent - (t.fracEnd - t.fracBegin);
-    if (count - 1 + e0 >= 39) return false;  // at least 10^39 > 2^128
-    if (count + e0 <= -46) {                 // below 10^-46 < 2^-150, half the least subnormal
-        out = 0.0f;
-        return true;
-    }
-    // Bounded now: -46 - keptDigits - 1 < exp10 < 39.
-    int exp10 = static_cast<int>(e0 + (count - kept));
-    // A nonzero tail becomes one more digit 1. Both values lie strictly between the same
-    // two multiples of the last kept digit's unit, and no midpoint between floats does:
-    // with at most 113 significant digits, each midpoint is such a multiple.
-    if (stickyNonzero) {
-        digits[kept++] = 1;
-        --exp10;
-    }
+    return s;
+}
 
-    BigUint num;
-    for (int i = 0; i < kept; ++i) {
+// num / den = the kept digits, read as an integer, times 10^exp10.
+void exactRatio(const SignificantDigits& s, int exp10, BigUint& num, BigUint& den) {
+    num = BigUint();
+    for (int i = 0; i < s.kept; ++i) {
         num.mulSmall(10);
-        num.addSmall(static_cast<uint32_t>(digits[i]));
+        num.addSmall(static_cast<uint32_t>(s.digits[i]));
     }
-    BigUint den(1);
+    den = BigUint(1);
     if (exp10 >= 0) {
         num.mulPow10(exp10);
     } else {
         den.mulPow10(-exp10);
     }
+}
 
-    // value = q × 2^k with 2^23 <= q < 2^24, or k = -149 and q smaller (subnormal).
+// The float nearest to num / den (num > 0), ties to even; false when that is beyond the
+// largest float.
+bool nearestFloat(const BigUint& num, const BigUint& den, float& out) {
+    // num / den = q × 2^k with 2^23 <= q < 2^24, or k = -149 and q smaller (subnormal).
     int k = num.bitLength() - den.bitLength() - 24;
     ScaledQuotient s = divideScaled(num, den, k);
     if (s.q >= (uint32_t(1) << 24)) {
@@ -259,6 +251,34 @@ bool bigIntMagnitude(const DecimalToken& t, float& out) {
         q < implicitBit ? q : (static_cast<uint32_t>(k + 150) << 23) | (q - implicitBit);
     out = floatFromBits(bits);
     return true;
+}
+
+// Correct rounding of the exact value; false when it rounds to infinity.
+bool bigIntMagnitude(const DecimalToken& t, float& out) {
+    SignificantDigits s = significantDigits(t);
+    if (s.count == 0) {
+        out = 0.0f;
+        return true;
+    }
+    // The value lies in [10^(count-1+e0), 10^(count+e0)).
+    const int64_t e0 = t.exponent - (t.fracEnd - t.fracBegin);
+    if (s.count - 1 + e0 >= 39) return false;  // at least 10^39 > 2^128
+    if (s.count + e0 <= -46) {                 // below 10^-46 < 2^-150, half the least subnormal
+        out = 0.0f;
+        return true;
+    }
+    // Bounded now: -46 - keptDigits - 1 < exp10 < 39.
+    int exp10 = static_cast<int>(e0 + (s.count - s.kept));
+    // A nonzero tail becomes one more digit 1. Both values lie strictly between the same
+    // two multiples of the last kept digit's unit, and no midpoint between floats does:
+    // with at most 113 significant digits, each midpoint is such a multiple.
+    if (s.stickyNonzero) {
+        s.digits[s.kept++] = 1;
+        --exp10;
+    }
+    BigUint num, den;
+    exactRatio(s, exp10, num, den);
+    return nearestFloat(num, den, out);
 }
 
 ScanResult scanFloatWith(const char* p, const char* end, float& out, bool fast) {

@@ -1,5 +1,8 @@
 // The contour file is a stream of whitespace-separated tokens read in a fixed order; line
-// breaks mean nothing. Only the fourth section, the closed contours, is kept.
+// breaks mean nothing. Only the fourth section, the closed contours, is kept. The file is
+// read as the bytes it holds on every build, and the text rules are applied here, so that
+// the same bytes give the same result everywhere: CR is whitespace like LF, and Ctrl-Z ends
+// the text.
 #include "contour/readIsoData.h"
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "contour/console.h"
+#include "contour/messages.h"
 #include "contour/numFormat.h"
 #include "contour/numScan.h"
 
@@ -18,13 +22,19 @@ namespace velmora {
 namespace {
 
 constexpr int32_t closedLineType = 14;
-// Ctrl-Z ends text on Windows' text-mode reads; honoured everywhere so both builds agree.
+// Ends the text, as it does in a Windows text-mode read.
 constexpr char endOfText = '\x1a';
-// A point is three numbers, and each number takes at least one byte.
+// A point is three numbers, and each number takes at least one byte of the file, line ends
+// counted as they stand.
 constexpr size_t minBytesPerPoint = 3;
 
+const char cannotOpenMessage[] = "Cannot open iso data file.\n";
 const char openedMessage[] = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\n";
 const char pointCountWords[] = "\xCF\xDF\xCC\xF5\xC9\xCF\xB5\xE3\xCA\xFD";
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 // The file up to its end of text, or false when it cannot be read (a directory opens on
 // some systems). Nothing after a NUL byte can be read either, as every conversion stops
@@ -120,6 +130,14 @@ std::string countLine(const char* prefix, int32_t count) {
     return s;
 }
 
+void printClosedHead(const std::string& chrSymble, int32_t LineNum) {
+    std::string line = "read closed lines  " + chrSymble + " ";
+    appendInt(line, LineNum);
+    line += " \n";
+    printText(line);
+    printText(chrSymble + "\n");
+}
+
 class Reader {
 public:
     explicit Reader(const std::string& text) : in_(text) {}
@@ -159,51 +177,60 @@ private:
         return refuse(section, 0, unreadable);
     }
 
+    // The four sections in their order; each head's keyword overwrites chrSymble.
     bool sections(IsoLineSet& set) {
         std::string chrSymble;
-        int32_t LineNum = 0;
+        return lineSection(chrSymble) &&
+               symbolSection("line-symbol section", "read linesymbols  ", chrSymble) &&
+               symbolSection("symbol section", "read symbols  ", chrSymble) &&
+               closedLineSection(set, chrSymble);
+    }
 
+    // Its count line; every record is read and dropped.
+    bool lineSection(std::string& chrSymble) {
         const char* section = "line section";
+        int32_t LineNum = 0;
         if (!sectionHead(section, chrSymble, LineNum)) return false;
         printText(countLine("read lines  ", LineNum));
         for (int32_t k = 0; k < LineNum; ++k) {
             if (!skipLineRecord()) return refuse(section, k + 1, unreadable);
         }
+        return true;
+    }
 
-        section = "line-symbol section";
-        if (!symbolSection(section, "read linesymbols  ", chrSymble)) return false;
-        section = "symbol section";
-        if (!symbolSection(section, "read symbols  ", chrSymble)) return false;
-
-        section = "closed-line section";
+    // Its two head lines; every record becomes a contour at the end of the set's list.
+    bool closedLineSection(IsoLineSet& set, std::string& chrSymble) {
+        const char* section = "closed-line section";
+        int32_t LineNum = 0;
         if (!sectionHead(section, chrSymble, LineNum)) return false;
-        std::string line = "read closed lines  " + chrSymble + " ";
-        appendInt(line, LineNum);
-        line += " \n";
-        printText(line);
+        printClosedHead(chrSymble, LineNum);
         set.lineNum = LineNum;
-        printText(chrSymble + "\n");
         if (LineNum < 0) return refuse(section, 0, "negative contour count");
-
         IsoLine* last = nullptr;
         for (int32_t k = 0; k < LineNum; ++k) {
-            const char* reason = nullptr;
-            try {
-                IsoLine* isoLine = new IsoLine;
-                if (last == nullptr) {
-                    set.head = isoLine;
-                } else {
-                    last->next = isoLine;
-                    isoLine->prev = last;
-                }
-                last = isoLine;
-                reason = closedLineRecord(*isoLine);
-            } catch (const std::bad_alloc&) {
-                reason = "cannot allocate memory";
-            }
+            const char* reason = appendClosedLine(set, last);
             if (reason != nullptr) return refuse(section, k + 1, reason);
         }
         return true;
+    }
+
+    // Links a new contour after last, which it becomes, and fills it from the next record;
+    // null on success, else why the record was refused. A refused contour stays linked, so
+    // that the set's release takes it.
+    const char* appendClosedLine(IsoLineSet& set, IsoLine*& last) {
+        try {
+            IsoLine* isoLine = new IsoLine;
+            if (last == nullptr) {
+                set.head = isoLine;
+            } else {
+                last->next = isoLine;
+                isoLine->prev = last;
+            }
+            last = isoLine;
+            return closedLineRecord(*isoLine);
+        } catch (const std::bad_alloc&) {
+            return "cannot allocate memory";
+        }
     }
 
     bool symbolSection(const char* section, const char* countPrefix, std::string& chrSymble) {
@@ -283,7 +310,7 @@ private:
 };
 
 void reportRefusal(const Refusal& r) {
-    std::string msg = "Bad iso data file: ";
+    std::string msg = badIsoDataPrefix;
     msg += r.section;
     if (r.record == 0) {
         msg += ", head";
@@ -301,27 +328,27 @@ void reportRefusal(const Refusal& r) {
 
 IsoLineSet* readIsoData(const char* path) {
     // A C run-time may treat a null path as a fatal invalid parameter.
-    FILE* file = path == nullptr ? nullptr : std::fopen(path, "r");
+    std::unique_ptr<FILE, FileCloser> file(path == nullptr ? nullptr : std::fopen(path, "rb"));
     if (file == nullptr) {
-        printError("Cannot open iso data file.\n");
+        printError(cannotOpenMessage);
         return nullptr;
     }
     std::string text;
     bool readable = false, tooLarge = false;
     try {
-        readable = slurp(file, text);
+        readable = slurp(file.get(), text);
     } catch (const std::bad_alloc&) {
         tooLarge = true;
     } catch (const std::length_error&) {  // longer than any string can be
         tooLarge = true;
     }
-    std::fclose(file);
+    file.reset();
     if (tooLarge) {
-        printError("Bad iso data file: cannot allocate memory to read it\n");
+        printError(badIsoDataPrefix, "cannot allocate memory to read it\n");
         return nullptr;
     }
     if (!readable) {
-        printError("Cannot open iso data file.\n");
+        printError(cannotOpenMessage);
         return nullptr;
     }
     printText(openedMessage);
@@ -333,7 +360,7 @@ IsoLineSet* readIsoData(const char* path) {
         if (refused) reportRefusal(reader.refusal());
         return set;
     } catch (const std::bad_alloc&) {
-        printError("Bad iso data file: cannot allocate memory for its contours\n");
+        printError(badIsoDataPrefix, "cannot allocate memory for its contours\n");
         return nullptr;
     }
 }

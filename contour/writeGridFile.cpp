@@ -69,7 +69,7 @@ int32_t writeGridFile(int32_t gridType, int32_t line2Val1, int32_t line2Val2, in
                       const float* gridVal) {
     // Text mode: each "\n" becomes the platform's line end.
     std::FILE* file = std::fopen(gridPath, "w");
-    if (file == nullptr) return 0;
+    if (file == nullptr) return -1;
 
     const int32_t line2[6] = {line2Val1, line2Val2, line2Val3, line2Val4, line2Val5, line2Val6};
     const float line3[6] = {line3Val1, line3Val2, line3Val3, line3Val4, line3Val5, line3Val6};

@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(velmora::xNum == nx && velmora::yNum == ny, "grid size differs from the caller's");
     for (size_t c = 0; c < cells; ++c) {
-        // -1, a value up to 9999, or NaN, which the final pass leaves alone.
-        require(!(grid[c] > 9999.0f), "cell above 9999 after the final pass");
+        require(grid[c] == -1.0f || (std::isfinite(grid[c]) && grid[c] <= 9999.0f),
+                "cell neither -1 nor a finite value up to 9999 after the final pass");
     }
 
     std::unique_ptr<float[]> plain(new float[cells]);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "contour/console.h"
+#include "contour/messages.h"
 #include "grid/dllMain.h"
 #include "grid/gridRun.h"
 #include "velmora.h"
@@ -15,7 +16,9 @@ extern "C" VELMORA_API void VELMORA_CALL rainmain(const char* path, int, float* 
     try {
         velmora::gridRun(path, grid, velmora::GridArgs{xmin, xmax, ymin, ymax, dx, dy});
     } catch (const std::bad_alloc&) {
-        velmora::printError("Cannot allocate memory\n");
+        velmora::printError(velmora::cannotAllocatePrefix, "memory\n");
     } catch (...) {
+        // Nothing the run knows of throws anything else; should it, the caller still hears.
+        velmora::printError("Cannot grid the contours: unexpected failure\n");
     }
 }

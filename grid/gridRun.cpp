@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "contour/console.h"
 #include "contour/floatMath.h"
+#include "contour/messages.h"
 #include "contour/numFormat.h"
 #include "contour/readIsoData.h"
 #include "grid/fastRun.h"
@@ -74,7 +76,8 @@ private:
 };
 
 void badGrid(const GridArgs& a) {
-    std::string msg = "Bad grid: x from ";
+    std::string msg = badGridPrefix;
+    msg += "x from ";
     msg += formatGeneral6(a.xmin) + " to " + formatGeneral6(a.xmax) + " step " +
            formatGeneral6(a.dx) + ", y from " + formatGeneral6(a.ymin) + " to " +
            formatGeneral6(a.ymax) + " step " + formatGeneral6(a.dy) + "\n";
@@ -129,9 +132,50 @@ void valueInsidePoints(const IsoLineSet& set, float* grid, PhaseClock& clock) {
     }
 }
 
+// A value no caller can use ends as -1: above the limit, or not a number at all (inf times
+// 0 in a blend gives NaN). The point lines keep the value computed.
 void finalPass(float* grid, size_t cells) {
     for (size_t c = 0; c < cells; ++c) {
-        if (grid[c] > valueLimit) grid[c] = noValue;
+        if (!std::isfinite(grid[c]) || grid[c] > valueLimit) grid[c] = noValue;
+    }
+}
+
+// Runs the final pass when it goes out of scope, so that every way out of a run after the
+// layout, an exception included, leaves no cell unset.
+class FinalPassOnExit {
+public:
+    FinalPassOnExit(float* grid, size_t cells) : grid_(grid), cells_(cells) {}
+    ~FinalPassOnExit() { finalPass(grid_, cells_); }
+    FinalPassOnExit(const FinalPassOnExit&) = delete;
+    FinalPassOnExit& operator=(const FinalPassOnExit&) = delete;
+
+private:
+    float* grid_;
+    size_t cells_;
+};
+
+// Reads, densifies, marks and values; memory that cannot be had ends the run with one line.
+void readAndValue(const char* path, float* grid, RunPath runPath, PhaseTimes* times) {
+    try {
+        PhaseClock clock(times);
+        std::unique_ptr<IsoLineSet, IsoLineSetDeleter> set(readIsoData(path));
+        clock.lap(&PhaseTimes::reading);
+        if (set == nullptr) return;
+        numberAndDensify(*set);
+        clock.lap(&PhaseTimes::densification);
+        if (runPath == RunPath::rows && rowMethodApplies(set.get())) {
+            markInsideByRows(set.get());
+            clock.lap(&PhaseTimes::marking);
+            valueInsideByRows(set.get(), grid, times);
+        } else {
+            markInside(set.get());
+            clock.lap(&PhaseTimes::marking);
+            valueInsidePoints(*set, grid, clock);
+        }
+    } catch (const std::bad_alloc&) {
+        printError(cannotAllocatePrefix, "memory for the contours\n");
+    } catch (const std::length_error&) {  // a size no container can hold
+        printError(cannotAllocatePrefix, "memory for the contours\n");
     }
 }
 
@@ -156,7 +200,7 @@ void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPat
     }
     const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     if (grid == nullptr && cells > 0) {
-        printError("Bad grid: the caller's array is null\n");
+        printError(badGridPrefix, "the caller's array is null\n");
         return;
     }
     xNum = nx;
@@ -166,7 +210,8 @@ void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPat
     try {
         arrays = std::make_unique<GridArrays>(cells);
     } catch (const std::bad_alloc&) {
-        std::string msg = "Cannot allocate the grid of ";
+        std::string msg = cannotAllocatePrefix;
+        msg += "the grid of ";
         appendInt(msg, nx);
         msg += " by ";
         appendInt(msg, ny);
@@ -175,30 +220,8 @@ void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPat
         return;
     }
     layOut(grid, args);
-
-    try {
-        PhaseClock clock(times);
-        std::unique_ptr<IsoLineSet, IsoLineSetDeleter> set(readIsoData(path));
-        clock.lap(&PhaseTimes::reading);
-        if (set != nullptr) {
-            numberAndDensify(*set);
-            clock.lap(&PhaseTimes::densification);
-            if (runPath == RunPath::rows && rowMethodApplies(set.get())) {
-                markInsideByRows(set.get());
-                clock.lap(&PhaseTimes::marking);
-                valueInsideByRows(set.get(), grid, times);
-            } else {
-                markInside(set.get());
-                clock.lap(&PhaseTimes::marking);
-                valueInsidePoints(*set, grid, clock);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        printError("Cannot allocate memory for the contours\n");
-    } catch (const std::length_error&) {  // a size no container can hold
-        printError("Cannot allocate memory for the contours\n");
-    }
-    finalPass(grid, cells);
+    const FinalPassOnExit finalPassOnExit(grid, cells);
+    readAndValue(path, grid, runPath, times);
 }
 
 }  // namespace velmora

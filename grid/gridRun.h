@@ -26,8 +26,9 @@ struct PhaseTimes {
     double report = 0;
 };
 
-// Grids the contour file at path into grid. Bad arguments and failures are reported on
-// standard error; nothing is thrown. times, when given, receives the phases.
+// Grids the contour file at path into grid. Bad arguments and failed allocations are
+// reported on standard error. Any other exception is left to the caller, and once the grid
+// is laid out the final pass runs before it leaves. times, when given, receives the phases.
 void gridRun(const char* path, float* grid, const GridArgs& args, RunPath runPath = RunPath::rows,
              PhaseTimes* times = nullptr);
 

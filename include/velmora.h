@@ -17,7 +17,8 @@ extern "C" {
 /* Grids the contour file at path into grid, which must hold at least xNum * yNum floats,
    xNum = (xmax - xmin) / dx + 1 and yNum = (ymax - ymin) / dy + 1, each computed in double
    and truncated toward zero. Cell i * yNum + j is the point (xmin + i*dx, ymin + j*dy).
-   Cells inside no contour, and values above 9999, end as -1. reserved is not read. */
+   Cells inside no contour, values above 9999 and values that are not finite end as -1.
+   reserved is not read. */
 VELMORA_API void VELMORA_CALL rainmain(const char* path, int reserved, float* grid, float xmin,
                                        float xmax, float ymin, float ymax, float dx, float dy);
 

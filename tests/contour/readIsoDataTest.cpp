@@ -44,7 +44,7 @@ std::string headLines(const std::string& closedKeyword, int closedCount) {
            closedKeyword + "\n";
 }
 
-const std::string header = "DSAA 14 demo\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\n";
+const std::string header = "iso 14 demo\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\n";
 
 std::vector<std::pair<float, float>> pointsOf(const IsoLine& line) {
     std::vector<std::pair<float, float>> v;
@@ -83,7 +83,7 @@ TEST(ReadIsoData, ClosedContourWithLabelPoints) {
 }
 
 TEST(ReadIsoData, AllCountsZero) {
-    auto r = readText("DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 CLOSED 0");
+    auto r = readText("iso 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 CLOSED 0");
     ASSERT_NE(r.set, nullptr);
     EXPECT_EQ(r.io.out, headLines("CLOSED", 0));
     EXPECT_EQ(r.set->lineNum, 0);
@@ -121,7 +121,7 @@ TEST(ReadIsoData, SkippedSectionsLeaveTheClosedContoursAlone) {
     const std::string closed = "C 1\n1 3\n0 0 0\n4 0 0\n0 4 0\n2.5 1\n1 1 1\n";
     auto plain = readText(header + closed);
     auto busy = readText(
-        "DSAA 14 demo\n1 2 3 4 5\n"
+        "iso 14 demo\n1 2 3 4 5\n"
         "LINES 2\n"
         "1 2 0 0 0 1 1 1 3.5 2 8 8 8 9 9 9\n"  // label points in the line section
         "2 0 4 0\n"
@@ -147,25 +147,25 @@ TEST(ReadIsoData, LayoutAndWordsDoNotMatter) {
         std::string closedKey;
     };
     const std::vector<Row> rows = {
-        {"one line", "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
+        {"one line", "iso 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
         {"CR LF",
-         "DSAA 14 demo\r\n0 0 0 0 0\r\nLINES 0\r\nLSYM 0\r\nSYM 0\r\nK 1\r\n1 3\r\n"
+         "iso 14 demo\r\n0 0 0 0 0\r\nLINES 0\r\nLSYM 0\r\nSYM 0\r\nK 1\r\n1 3\r\n"
          "0 0 0\r\n1 0 0\r\n1 1 0\r\n5 0\r\n",
          "K"},
-        {"type 014", "DSAA 014 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
+        {"type 014", "iso 014 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
-        {"type +14", "DSAA +14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
+        {"type +14", "iso +14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          "K"},
         {"long words",
          longTitle + " 14 " + longDesc + " 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 " + longKey +
              " 1 1 3 0 0 0 1 0 0 1 1 0 5 0",
          longKey},
         {"text after Ctrl-Z is ignored",
-         "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0\x1a 9 9 junk",
+         "iso 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0\x1a 9 9 junk",
          "K"},
         {"no final line end, tabs and form feeds",
-         "DSAA\t14\tdemo\f0 0 0 0 0\vLINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0", "K"},
+         "iso\t14\tdemo\f0 0 0 0 0\vLINES 0 LSYM 0 SYM 0 K 1 1 3 0 0 0 1 0 0 1 1 0 5 0", "K"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,13 +191,13 @@ TEST(ReadIsoData, BadHeadersAreRefusedSilently) {
     const std::vector<Row> rows = {
         {"empty file", ""},
         {"only blanks", " \n\t\n"},
-        {"type 4", "DSAA 4 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
-        {"type 15", "DSAA 15 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
-        {"type not a number", "DSAA x14 demo 0 0 0 0 0"},
-        {"no description", "DSAA 14"},
-        {"description of two words", "DSAA 14 rain fall 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
-        {"four integers", "DSAA 14 demo 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
-        {"NUL in the header", std::string("DSAA\0 14 demo 0 0 0 0 0", 24)},
+        {"type 4", "iso 4 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
+        {"type 15", "iso 15 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
+        {"type not a number", "iso x14 demo 0 0 0 0 0"},
+        {"no description", "iso 14"},
+        {"description of two words", "iso 14 rain fall 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
+        {"four integers", "iso 14 demo 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0"},
+        {"NUL in the header", std::string("iso\0 14 demo 0 0 0 0 0", 23)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,7 +211,7 @@ TEST(ReadIsoData, BadHeadersAreRefusedSilently) {
 // A malformed section refuses the whole file with one line that says where; progress
 // lines already written stay.
 TEST(ReadIsoData, MalformedSectionsAreRefused) {
-    const std::string h = "DSAA 14 demo 0 0 0 0 0 ";
+    const std::string h = "iso 14 demo 0 0 0 0 0 ";
     const std::string upToClosed = h + "LINES 0 LSYM 0 SYM 0 ";
     const std::string throughLines = opened + "read lines  0 \n";
     const std::string throughSymbols =
@@ -294,7 +294,7 @@ TEST(ReadIsoData, MalformedSectionsAreRefused) {
 // Negative counts outside the closed-line section read nothing of their kind.
 TEST(ReadIsoData, NegativeCountsElsewhereReadNothing) {
     auto r = readText(
-        "DSAA 14 demo 0 0 0 0 0 LINES 1 1 -4 3.5 -1 LSYM -2 SYM -1 "
+        "iso 14 demo 0 0 0 0 0 LINES 1 1 -4 3.5 -1 LSYM -2 SYM -1 "
         "C 1 1 1 2 3 0 5 -7");
     ASSERT_NE(r.set, nullptr);
     EXPECT_EQ(r.io.out, opened + "read lines  1 \nLSYM\nread linesymbols  -2 \n" +
@@ -305,7 +305,7 @@ TEST(ReadIsoData, NegativeCountsElsewhereReadNothing) {
 
 // A word conversion takes what a number conversion left, as formatted input does.
 TEST(ReadIsoData, LeftoverCharactersBecomeTheNextKeyword) {
-    auto r = readText("DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 1 1 2 3 4 0x5 SYM 0 C 0");
+    auto r = readText("iso 14 demo 0 0 0 0 0 LINES 0 LSYM 1 1 2 3 4 0x5 SYM 0 C 0");
     // "0x5" reads 0 and leaves "x5", which the symbol section's head takes as its keyword;
     // "SYM" then stands where its count should.
     EXPECT_EQ(r.set, nullptr);

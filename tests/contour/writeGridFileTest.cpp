@@ -178,7 +178,8 @@ TEST(WriteGridFile, ReplacesAnExistingFile) {
     EXPECT_EQ(native("diamond 2 rain\n      3.00\n"), readFileBinary(file.path()));
 }
 
-TEST(WriteGridFile, PathThatCannotBeOpenedGivesZeroAndNoFile) {
+// A failure like any other, told by the result alone.
+TEST(WriteGridFile, PathThatCannotBeOpenedGivesMinusOneAndNothingElse) {
     const std::string dir = testing_support::missingPath();
 #if defined(_WIN32)
     const std::string path = dir + "\\grid.grd";
@@ -186,7 +187,11 @@ TEST(WriteGridFile, PathThatCannotBeOpenedGivesZeroAndNoFile) {
     const std::string path = dir + "/grid.grd";
 #endif
     const float grid[1] = {3.0f};
-    EXPECT_EQ(0, write(path, Header{}, 1, 1, grid));
+    int32_t result = 0;
+    const auto io = testing_support::capture([&] { result = write(path, Header{}, 1, 1, grid); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(io.out, "");
+    EXPECT_EQ(io.err, "");
     EXPECT_FALSE(exists(path));
     EXPECT_FALSE(exists(dir));
 }

@@ -1,7 +1,8 @@
 // Runs of rainmain in which memory cannot be had: a grid above the test's limit, and a
-// failure at each allocation of a whole run in turn. No exception leaves the entry, one
-// line says so, nothing stays allocated, and the caller's array is either untouched (the
-// grid arrays could not be had) or through the final pass.
+// failure at each allocation of a whole run in turn, as std::bad_alloc or as a type the
+// library does not know. No exception leaves the entry, one line says so, nothing stays
+// allocated, and the caller's array is either untouched (the grid arrays could not be had)
+// or through the final pass.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,7 +51,7 @@ RunResult runLimited(const std::string& path, float* grid, const GridBox& b,
 // Two nested contours, the inner one starting inside the outer, label points and filled
 // first sections: every allocation the reader and the run make.
 const std::string nestedFile =
-    "DSAA 14 nested\n0 0 0 0 0\n"
+    "iso 14 nested\n0 0 0 0 0\n"
     "LINES 1\n1 2 0 0 0 1 1 1 3.5 1 8 8 8\n"
     "LSYM 1\n1 1 2 3 4\nSYM 1\n1 5 6 7 8\n"
     "CLOSED 2\n"
@@ -153,4 +154,42 @@ TEST(AllocFailure, EveryAllocationOfARunMayFail) {
         EXPECT_GT(whileReading, 0);
         EXPECT_GT(afterReading, 0);
     }
+}
+
+// The same sweep with a failure of a type the library does not know: it leaves the run
+// wherever it is thrown and only the entry's last catch takes it. One line says so, nothing
+// stays allocated, and once the grid is laid out the final pass still runs: no cell is left
+// unset.
+TEST(AllocFailure, AnUnknownFailureAnywhereEndsWithOneLineAndTheFinalPass) {
+    TempFile file(nestedFile);
+    std::vector<float> full(nestedCells + 1, guard);
+    ASSERT_EQ(runLimited(file.path(), full.data(), nestedBox, AllocFailure{}).io.err, "");
+
+    int untouchedRuns = 0, laidOutRuns = 0;
+    for (uint64_t k = 0;; ++k) {
+        SCOPED_TRACE("k = " + std::to_string(k));
+        AllocFailure failure;
+        failure.failAt = k;
+        failure.throwUnknown = true;
+        std::vector<float> grid(nestedCells + 1, guard);
+        const RunResult r = runLimited(file.path(), grid.data(), nestedBox, failure);
+        EXPECT_EQ(r.leaked, 0);
+        EXPECT_EQ(grid.back(), guard);
+        if (r.failures == 0) {
+            EXPECT_EQ(r.io.err, "");
+            EXPECT_EQ(grid, full);
+            break;
+        }
+        EXPECT_EQ(r.io.err, "Cannot grid the contours: unexpected failure\n");
+        if (grid == std::vector<float>(nestedCells + 1, guard)) {
+            ++untouchedRuns;  // the grid arrays could not be had
+            continue;
+        }
+        ++laidOutRuns;
+        for (size_t c = 0; c < nestedCells; ++c) {
+            EXPECT_TRUE(grid[c] == -1.0f || grid[c] == full[c]) << "cell " << c << ": " << grid[c];
+        }
+    }
+    EXPECT_GT(untouchedRuns, 0);
+    EXPECT_GT(laidOutRuns, 0);
 }

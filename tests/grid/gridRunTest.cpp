@@ -21,7 +21,7 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 
-const std::string emptyFile = "DSAA 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0\n";
+const std::string emptyFile = "iso 14 demo 0 0 0 0 0 LINES 0 LSYM 0 SYM 0 C 0\n";
 const std::string emptyFileLines = opened +
                                    "read lines  0 \nLSYM\nread linesymbols  0 \nSYM\n"
                                    "read symbols  0 \nread closed lines  C 0 \nC\n";
@@ -111,7 +111,7 @@ TEST(Rainmain, BadGridTouchesNothingAndReadsNoFile) {
 
 TEST(Rainmain, WithoutContoursEveryCellEndsAsMinusOne) {
     TempFile empty(emptyFile);
-    TempFile badHeader("DSAA 4 demo\n");
+    TempFile badHeader("iso 4 demo\n");
     const std::string missing = testing_support::missingPath();
     struct Row {
         const char* name;

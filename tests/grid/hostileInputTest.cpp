@@ -77,7 +77,7 @@ std::vector<Token> sweepTokens() {
         for (const char* s : texts) t.push_back({s, kind, section, record, slot});
     };
     const Kind w = Kind::word, i = Kind::integer, n = Kind::number;
-    add(nullptr, 0, w, {"DSAA"});
+    add(nullptr, 0, w, {"iso"});
     add(nullptr, 0, i, {"14"});
     add(nullptr, 0, w, {"sweep"});
     add(nullptr, 0, i, {"1", "2", "3", "4", "5"});
@@ -182,6 +182,58 @@ TEST(HostileInput, AFileCutAnywhereIsRefusedWhereItEnds) {
         EXPECT_EQ(r.io.err, refusalAt(tokens[next], reason));
         EXPECT_TRUE(isPrefix(r.io.out, fullRun().io.out)) << r.io.out;
         expectEveryCellMinusOne(r);
+    }
+}
+
+// One small file, with LF or with CR LF line ends, cut after every byte. Each stretch of
+// cuts gives one line on standard error, the same on every build: the reader counts a CR
+// as the byte it is, so whether the rest of the file can hold a contour's points depends
+// on the bytes alone, not on how the platform reads text.
+TEST(HostileInput, ACutFileGivesTheSameLineOnEveryBuildWhateverItsLineEnds) {
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd.size() == 1 ? "LF" : "CR LF");
+        std::string text;
+        for (const char* line : {"iso 14 cut", "0 0 0 0 0", "LINES 0", "LSYM 0", "SYM 0",
+                                 "CLOSED 1", "0 3", "0 0 0", "4 0 0", "0 4 0", "10 0"}) {
+            text += line + lineEnd;
+        }
+        // The first cut that holds the whole marker.
+        const auto after = [&text](const std::string& marker) {
+            const size_t at = text.find(marker);
+            EXPECT_NE(at, std::string::npos) << marker;
+            return at + marker.size();
+        };
+        const std::string unreadable = "missing or unreadable token\n";
+        const std::string record1 = "Bad iso data file: closed-line section, record 1: ";
+        const size_t countEnd = after(lineEnd + "0 3");
+        struct Stretch {
+            size_t until;  // the cuts before it and after the stretch above give err
+            std::string err;
+        };
+        const Stretch stretches[] = {
+            {after("0 0 0 0 0"), ""},  // a cut header is silent
+            {after("LINES 0"), "Bad iso data file: line section, head: " + unreadable},
+            {after("LSYM 0"), "Bad iso data file: line-symbol section, head: " + unreadable},
+            {after(lineEnd + "SYM 0"), "Bad iso data file: symbol section, head: " + unreadable},
+            {after("CLOSED 1"), "Bad iso data file: closed-line section, head: " + unreadable},
+            {countEnd, record1 + unreadable},
+            // Three points take nine bytes at the least. With CR LF the nine after the count
+            // are "\r\n0 0 0\r\n", which a text-mode read would have made seven.
+            {countEnd + 9, record1 + "point count beyond the end of the file\n"},
+            {after("10 0"), record1 + unreadable},
+            {text.size() + 1, ""},
+        };
+        const RunResult whole = runText(text);
+        size_t cut = 0;
+        for (const Stretch& stretch : stretches) {
+            for (; cut < stretch.until; ++cut) {
+                SCOPED_TRACE("cut at " + std::to_string(cut));
+                const RunResult r = runText(text.substr(0, cut));
+                EXPECT_EQ(r.io.err, stretch.err);
+                EXPECT_TRUE(isPrefix(r.io.out, whole.io.out)) << r.io.out;
+                if (cut < after("10 0")) expectEveryCellMinusOne(r);
+            }
+        }
     }
 }
 

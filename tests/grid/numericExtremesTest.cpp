@@ -1,12 +1,14 @@
 // Whole runs on valid files at the edges of the numbers: coordinates outside 0 to 9999,
 // contours of fewer than three vertices, repeated vertices, one value everywhere, more
-// than 200 enclosing contours. Each gives its defined value, never NaN.
+// than 200 enclosing contours. Each gives its defined value, never NaN. Values beyond the
+// float range end as -1 in the array, while their lines print them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "grid/gridRun.h"
 #include "support/allocLimit.h"
 #include "support/capture.h"
 #include "support/contourText.h"
@@ -171,4 +173,41 @@ TEST(NumericExtremes, MoreThan200ContoursAroundOnePoint) {
     const RunResult r = run(contours, {500, 500, 500, 500, 1, 1}, 1);
     EXPECT_FLOAT_BITS(0x1.f5570ap+7f, r.grid[0]);
     EXPECT_EQ(lastLine(r.io.out), "500  500 250.67\n");
+}
+
+// A contour of 3e38 has a peak beyond the float range: inf, and -inf for -3e38. At a vertex
+// (Dout 0) the blend is inf times 0, NaN; elsewhere it is infinite. No such value reaches
+// the caller: every cell ends as -1 on both paths, and the lines print what was computed.
+//   (2,6) v---v---+ (6,6)
+//         |       |     grid 2 to 6 by 2: four points inside, two of them on vertices (v),
+//         o   o   |     the corner and the point densification adds to the top side
+//         |       |
+//   (2,2) +-------+ (6,2)
+TEST(NumericExtremes, ValuesBeyondTheFloatRangeEndAsMinusOne) {
+    struct Row {
+        const char* name;
+        float value;
+        std::string vertexLine, otherLine;
+    };
+    const Row rows[] = {
+        {"3e38", 3e38f, "2  6 nan\n", "4  4 inf\n"},
+        {"-3e38", -3e38f, "2  6 nan\n", "4  4 -inf\n"},
+    };
+    for (const Row& row : rows) {
+        TempFile file(contourFile({square(2, 2, 6, 6, row.value)}));
+        for (const velmora::RunPath path : {velmora::RunPath::rows, velmora::RunPath::plain}) {
+            SCOPED_TRACE(std::string(row.name) +
+                         (path == velmora::RunPath::rows ? " by rows" : " plain"));
+            std::vector<float> grid(10, 42.0f);
+            const auto io = capture([&] {
+                velmora::gridRun(file.path().c_str(), grid.data(), {2, 6, 2, 6, 2, 2}, path);
+            });
+            EXPECT_EQ(io.err, "");
+            EXPECT_NE(io.out.find(row.vertexLine), std::string::npos) << io.out;
+            EXPECT_NE(io.out.find(row.otherLine), std::string::npos) << io.out;
+            std::vector<float> expected(9, -1.0f);
+            expected.push_back(42.0f);
+            EXPECT_EQ(grid, expected);
+        }
+    }
 }

@@ -137,8 +137,8 @@ TEST(SmoothLine, InnerStretchUsesNeighboursOutsideIt) {
         const Smoothed part = smooth(row.in, row.startNo, row.endNo, row.insNum);
         expectPoints(row.expected, part);
         const Smoothed whole = smoothWhole(row.in, row.insNum);
-        const int32_t offset = row.startNo * (row.insNum + 1);
-        for (int32_t k = 0; k < part.count; ++k) {
+        const size_t offset = size_t(row.startNo) * size_t(row.insNum + 1);
+        for (size_t k = 0; k < size_t(part.count); ++k) {
             EXPECT_FLOAT_BITS(whole.pnts[offset + k].x, part.pnts[k].x);
             EXPECT_FLOAT_BITS(whole.pnts[offset + k].y, part.pnts[k].y);
         }

@@ -39,7 +39,11 @@ std::string readerLines(const std::vector<Contour>& contours) {
     return text;
 }
 
-// Expected values come from an independent model of the run, bit for bit.
+// The expected values are pinned, not derived here: they are the run's own output, bit for
+// bit, when these cases were written (the model of the run they were first checked against
+// is not part of this repository). They hold both builds, and every later change, to the
+// same bits and bytes; the rules behind them are worked by hand, a step at a time, in the
+// tests of each operation (valuationTest.cpp, smoothLineTest.cpp, geometryTest.cpp).
 const std::vector<Case>& cases() {
     static const std::vector<Case> rows = {
         {"single hill",

@@ -43,8 +43,9 @@ void release(void* p) noexcept {
 
 void* allocateOrThrow(size_t size) {
     void* p = allocate(size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+    if (p != nullptr) return p;
+    if (failure.throwUnknown) throw UnknownFailure();
+    throw std::bad_alloc();
 }
 
 }  // namespace

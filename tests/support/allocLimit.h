@@ -16,10 +16,16 @@ struct AllocFailure {
     uint64_t failAt = std::numeric_limits<uint64_t>::max();
     // ...and, when set, every request after it too.
     bool failAfter = false;
+    // A failed request throws UnknownFailure in place of std::bad_alloc.
+    bool throwUnknown = false;
 };
 
-// While it lives, operator new and new[] throw std::bad_alloc (their nothrow forms return
-// null) for the requests that the failure names. Limits do not nest.
+// A type no code of the library knows: thrown through it, only the entry's last catch can
+// take it.
+struct UnknownFailure {};
+
+// While it lives, operator new and new[] throw std::bad_alloc, or UnknownFailure (their
+// nothrow forms return null), for the requests that the failure names. Limits do not nest.
 class AllocLimit {
 public:
     explicit AllocLimit(const AllocFailure& failure);

@@ -19,7 +19,7 @@ struct Contour {
 };
 
 inline std::string contourFile(const std::vector<Contour>& contours) {
-    std::string text = "DSAA 14 test\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
+    std::string text = "iso 14 test\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED " +
                        std::to_string(contours.size()) + "\n";
     char buf[96];
     for (size_t k = 0; k < contours.size(); ++k) {
