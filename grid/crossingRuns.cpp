@@ -118,6 +118,12 @@ RowSweep::RowSweep(const CrossingRuns& runs, const std::vector<float>& xs,
               [this](int32_t u, int32_t v) { return firstRow_[size_t(u)] < firstRow_[size_t(v)]; });
 }
 
+double RowSweep::cost() const {
+    double total = double(ys_.size());
+    for (const int32_t r : order_) total += double(lastRow_[size_t(r)] - firstRow_[size_t(r)] + 1);
+    return total;
+}
+
 int32_t RowSweep::threshold(const CountedEdge& e, float y) const {
     int32_t lo = 0;
     int32_t hi = static_cast<int32_t>(xAsc_.size());

@@ -68,6 +68,9 @@ public:
     // disjoint and not adjacent, and come sorted by contour, then by x index.
     void rowIntervals(int32_t j, std::vector<RowInterval>& out);
 
+    // About how many run tests sweeping every row takes.
+    double cost() const;
+
 private:
     // First place in ascending x at which the edge counts for the row at y.
     int32_t threshold(const CountedEdge& e, float y) const;

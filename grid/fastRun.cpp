@@ -6,14 +6,13 @@
 #include "grid/fastRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "contour/floatMath.h"
+#include "grid/columnSweep.h"
 #include "grid/crossingRuns.h"
 #include "grid/geometry.h"
-#include "grid/gridRun.h"
 #include "grid/gridVars.h"
 #include "grid/innerNearest.h"
 #include "grid/report.h"
@@ -23,13 +22,6 @@
 namespace velmora {
 
 namespace {
-
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 std::vector<const IsoLine*> linesOf(const IsoLineSet* set) {
     std::vector<const IsoLine*> lines;
@@ -144,6 +136,95 @@ struct Event {
     bool begins;
 };
 
+// The grid's rows, or its columns when those cost less: each contour's inside intervals
+// along one grid line after another. A row meets every edge run that spans its y, a column
+// every edge of the contours whose x range reaches it, so a tall narrow grid goes by columns.
+class GridLines {
+public:
+    GridLines(const std::vector<const IsoLine*>& lines, const std::vector<float>& xs,
+              const std::vector<float>& ys, Sweep sweep)
+        : xs_(xs), ys_(ys), runs_(lines), rows_(runs_, xs, ys), columns_(lines, xs, ys) {
+        // A run test costs two binary searches and a share of a sort, an edge test one.
+        byColumns_ = sweep == Sweep::columns ||
+                     (sweep == Sweep::cheaper &&
+                      columns_.cost() * std::log2(double(ys.size()) + 1) <
+                          rows_.cost() * (std::log2(double(xs.size()) + 1) + 8));
+    }
+
+    const CrossingRuns& runs() const { return runs_; }
+    int32_t count() const { return static_cast<int32_t>(byColumns_ ? xs_.size() : ys_.size()); }
+    // The intervals of grid line n, in indexes along it; lines must be asked for in order.
+    void intervals(int32_t n, std::vector<RowInterval>& out) {
+        if (byColumns_) {
+            columns_.columnIntervals(n, out);
+        } else {
+            rows_.rowIntervals(n, out);
+        }
+    }
+    // The points of grid line n from index at, count of them.
+    PointRun points(int32_t n, int32_t at, int32_t count) const {
+        if (byColumns_) return {ys_.data() + at, count, xs_[size_t(n)], true};
+        return {xs_.data() + at, count, ys_[size_t(n)], false};
+    }
+    size_t cell(int32_t n, int32_t along) const {
+        return byColumns_ ? cellOf(n, along) : cellOf(along, n);
+    }
+
+private:
+    const std::vector<float>& xs_;
+    const std::vector<float>& ys_;
+    CrossingRuns runs_;
+    RowSweep rows_;
+    ColumnSweep columns_;
+    bool byColumns_ = false;
+};
+
+// Where along one grid line the enclosing list stays the same: one stretch after another,
+// each with the contours inside which it lies, ascending.
+class Stretches {
+public:
+    void start(const std::vector<RowInterval>& intervals) {
+        events_.clear();
+        e_ = 0;
+        members_.clear();
+        for (const RowInterval& r : intervals) {
+            events_.push_back({r.begin, r.line, true});
+            events_.push_back({r.end, r.line, false});
+        }
+        std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+            return a.at != b.at ? a.at < b.at : (a.begins < b.begins);
+        });
+    }
+
+    // The next stretch inside at least one contour: [begin, end) and its members. False
+    // after the last.
+    bool next(int32_t& begin, int32_t& end, const std::vector<int32_t>*& members) {
+        while (e_ < events_.size()) {
+            const int32_t at = events_[e_].at;
+            for (; e_ < events_.size() && events_[e_].at == at; ++e_) {
+                const auto place =
+                    std::lower_bound(members_.begin(), members_.end(), events_[e_].line);
+                if (events_[e_].begins) {
+                    members_.insert(place, events_[e_].line);
+                } else {
+                    members_.erase(place);
+                }
+            }
+            if (members_.empty() || e_ == events_.size()) continue;
+            begin = at;
+            end = events_[e_].at;
+            members = &members_;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<Event> events_;
+    size_t e_ = 0;
+    std::vector<int32_t> members_;
+};
+
 }  // namespace
 
 SortTail exchangeSortTail(const float* values, int32_t count, int32_t* scratch) {
@@ -195,94 +276,62 @@ bool rowMethodApplies(const IsoLineSet* set) {
     return monotonic(gridXs()) && monotonic(gridYs());
 }
 
-void markInsideByRows(const IsoLineSet* set) {
+void markInsideFast(const IsoLineSet* set, Sweep sweep) {
     if (set == nullptr || xNum < 1 || yNum < 1) return;
     const std::vector<const IsoLine*> lines = linesOf(set);
     const std::vector<float> xs = gridXs();
     const std::vector<float> ys = gridYs();
-    const CrossingRuns runs(lines);
-    RowSweep sweep(runs, xs, ys);
+    GridLines grid(lines, xs, ys, sweep);
     std::vector<RowInterval> intervals;
-    for (int32_t j = 0; j < yNum; ++j) {
-        sweep.rowIntervals(j, intervals);
+    for (int32_t n = 0; n < grid.count(); ++n) {
+        grid.intervals(n, intervals);
         for (const RowInterval& r : intervals) {
-            for (int32_t i = r.begin; i < r.end; ++i) insideFlag[cellOf(i, j)] = insideMark;
+            for (int32_t a = r.begin; a < r.end; ++a) insideFlag[grid.cell(n, a)] = insideMark;
         }
     }
 }
 
-void valueInsideByRows(const IsoLineSet* set, float* grid, PhaseTimes* times) {
+void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
     if (set == nullptr || xNum < 1 || yNum < 1) return;
-    Clock::time_point t0 = Clock::now();
     const std::vector<const IsoLine*> lines = linesOf(set);
     const std::vector<float> xs = gridXs();
     const std::vector<float> ys = gridYs();
-    const CrossingRuns runs(lines);
-    RowSweep sweep(runs, xs, ys);
-    RowValuer valuer(lines, runs);
-    RowReport report(xs, yNum >= 4);
-
+    GridLines gridLines(lines, xs, ys, sweep);
+    RowValuer valuer(lines, gridLines.runs());
     std::vector<RowInterval> intervals;
-    std::vector<Event> events;
-    std::vector<int32_t> members;
-    struct Valued {
-        int32_t i;
-        float value;
-    };
-    std::vector<Valued> row;
-    std::vector<float> stretch;
-    double valuation = 0, reporting = 0;
-    for (int32_t j = 0; j < yNum; ++j) {
-        const float y = ys[size_t(j)];
-        sweep.rowIntervals(j, intervals);
-        events.clear();
-        for (const RowInterval& r : intervals) {
-            events.push_back({r.begin, r.line, true});
-            events.push_back({r.end, r.line, false});
-        }
-        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-            return a.at != b.at ? a.at < b.at : (a.begins < b.begins);
-        });
-        members.clear();
-        row.clear();
-        for (size_t e = 0; e < events.size();) {
-            const int32_t at = events[e].at;
-            for (; e < events.size() && events[e].at == at; ++e) {
-                const auto place = std::lower_bound(members.begin(), members.end(), events[e].line);
-                if (events[e].begins) {
-                    members.insert(place, events[e].line);
-                } else {
-                    members.erase(place);
-                }
+    std::vector<float> values;
+    Stretches stretches;
+    for (int32_t n = 0; n < gridLines.count(); ++n) {
+        gridLines.intervals(n, intervals);
+        stretches.start(intervals);
+        int32_t begin = 0, end = 0;
+        const std::vector<int32_t>* members = nullptr;
+        while (stretches.next(begin, end, members)) {
+            const Enclosure enc = valuer.enclosure(*members);
+            values.resize(size_t(end - begin));
+            valuer.values(enc, gridLines.points(n, begin, end - begin), values.data());
+            for (int32_t a = begin; a < end; ++a) {
+                grid[gridLines.cell(n, a)] = values[size_t(a - begin)];
             }
-            if (members.empty() || e == events.size()) continue;
-            const int32_t end = events[e].at;
-            const Enclosure enc = valuer.enclosure(members);
-            stretch.resize(size_t(end - at));
-            valuer.values(enc, PointRun{xs.data() + at, end - at, y, false}, stretch.data());
-            for (int32_t i = at; i < end; ++i) {
-                const float value = stretch[size_t(i - at)];
-                grid[cellOf(i, j)] = value;
-                row.push_back({i, value});
-            }
-        }
-        if (times != nullptr) {
-            const Clock::time_point t1 = Clock::now();
-            valuation += std::chrono::duration<double>(t1 - t0).count();
-            t0 = t1;
-        }
-        if (row.empty()) continue;
-        report.startRow(y);
-        for (const Valued& v : row) report.point(v.i, v.value);
-        if (times != nullptr) {
-            const Clock::time_point t1 = Clock::now();
-            reporting += std::chrono::duration<double>(t1 - t0).count();
-            t0 = t1;
         }
     }
-    if (times != nullptr) {
-        times->valuation += valuation + secondsSince(t0);
-        times->report += reporting;
+}
+
+void reportInsideFast(const float* grid) {
+    if (xNum < 1 || yNum < 1) return;
+    const std::vector<float> xs = gridXs();
+    RowReport report(xs, yNum >= 4);
+    for (int32_t j = 0; j < yNum; ++j) {
+        bool started = false;
+        for (int32_t i = 0; i < xNum; ++i) {
+            const size_t c = cellOf(i, j);
+            if (insideFlag[c] != insideMark) continue;
+            if (!started) {
+                report.startRow(gridY[c]);
+                started = true;
+            }
+            report.point(i, grid[c]);
+        }
     }
 }
 

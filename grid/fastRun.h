@@ -1,6 +1,6 @@
-// The gridding run's marking and valuation by rows: the same marks, values and point lines
-// as markInside and pointValue at every cell, found without testing every contour at every
-// point.
+// The gridding run's marking, valuation and report by grid lines: the same marks, values and
+// point lines as markInside and pointValue at every cell, found without testing every
+// contour at every point.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 #include "contour/isoLine.h"
 
 namespace velmora {
-
-struct PhaseTimes;
 
 // Which entries of values[0..count) the exchange sort of sortByValue leaves last and next
 // to last, as positions in the given order. The last is exact; the one before it is exact
@@ -25,11 +23,17 @@ SortTail exchangeSortTail(const float* values, int32_t count, int32_t* scratch);
 // is not finite, or a grid whose x or y are not monotonic); the plain operations then run.
 bool rowMethodApplies(const IsoLineSet* set);
 
-// markInside by rows.
-void markInsideByRows(const IsoLineSet* set);
+// Along which grid lines the fast path goes.
+enum class Sweep { cheaper, rows, columns };
 
-// For every marked cell, in the run's order: the value pointValue gives, stored in grid,
-// and the point's line. Times, when given, receive the valuation and report shares.
-void valueInsideByRows(const IsoLineSet* set, float* grid, PhaseTimes* times);
+// markInside.
+void markInsideFast(const IsoLineSet* set, Sweep sweep);
+
+// For every marked cell the value pointValue gives, stored in grid.
+void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep);
+
+// The line of every marked cell in the run's order, y outer and x inner, with the value
+// grid holds for it.
+void reportInsideFast(const float* grid);
 
 }  // namespace velmora

@@ -163,10 +163,16 @@ void readAndValue(const char* path, float* grid, RunPath runPath, PhaseTimes* ti
         if (set == nullptr) return;
         numberAndDensify(*set);
         clock.lap(&PhaseTimes::densification);
-        if (runPath == RunPath::rows && rowMethodApplies(set.get())) {
-            markInsideByRows(set.get());
+        if (runPath != RunPath::plain && rowMethodApplies(set.get())) {
+            const Sweep sweep = runPath == RunPath::fastByRows      ? Sweep::rows
+                                : runPath == RunPath::fastByColumns ? Sweep::columns
+                                                                    : Sweep::cheaper;
+            markInsideFast(set.get(), sweep);
             clock.lap(&PhaseTimes::marking);
-            valueInsideByRows(set.get(), grid, times);
+            valueInsideFast(set.get(), grid, sweep);
+            clock.lap(&PhaseTimes::valuation);
+            reportInsideFast(grid);
+            clock.lap(&PhaseTimes::report);
         } else {
             markInside(set.get());
             clock.lap(&PhaseTimes::marking);

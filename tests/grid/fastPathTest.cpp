@@ -289,33 +289,44 @@ RunResult runOnce(const std::string& path, const velmora::GridArgs& g, velmora::
     return r;
 }
 
-void expectSameRuns(const Case& c, const std::string& label) {
+// The plain path against the fast path, by rows, by columns and by its own choice.
+void expectSameRuns(const Case& c, const std::string& caseLabel) {
     const TempFile file(contourFile(c.contours));
     const RunResult plain = runOnce(file.path(), c.grid, velmora::RunPath::plain);
-    const RunResult rows = runOnce(file.path(), c.grid, velmora::RunPath::rows);
-    ASSERT_EQ(plain.io.err, rows.io.err) << label;
-    EXPECT_EQ(plain.io.lineEndsNative, rows.io.lineEndsNative) << label;
-    if (plain.io.out != rows.io.out) {
-        size_t at = 0;
-        while (at < plain.io.out.size() && at < rows.io.out.size() &&
-               plain.io.out[at] == rows.io.out[at]) {
-            ++at;
-        }
-        const size_t from = plain.io.out.rfind('\n', at) == std::string::npos
-                                ? 0
-                                : plain.io.out.rfind('\n', at) + 1;
-        ADD_FAILURE() << label << ": output differs at byte " << at << ", plain line \""
-                      << plain.io.out.substr(from, plain.io.out.find('\n', from) - from)
-                      << "\", rows line \""
-                      << rows.io.out.substr(from, rows.io.out.find('\n', from) - from) << "\"";
-        return;
-    }
-    for (size_t k = 0; k < plain.grid.size(); ++k) {
-        if (bitsOf(plain.grid[k]) != bitsOf(rows.grid[k])) {
-            ADD_FAILURE() << label << ": cell " << k << " plain "
-                          << testing_support::describeFloat(plain.grid[k]) << ", rows "
-                          << testing_support::describeFloat(rows.grid[k]);
+    const struct {
+        velmora::RunPath path;
+        const char* name;
+    } fastPaths[] = {{velmora::RunPath::fast, "fast"},
+                     {velmora::RunPath::fastByRows, "by rows"},
+                     {velmora::RunPath::fastByColumns, "by columns"}};
+    for (const auto& fast : fastPaths) {
+        const std::string label = caseLabel + " " + fast.name;
+        const RunResult rows = runOnce(file.path(), c.grid, fast.path);
+        ASSERT_EQ(plain.io.err, rows.io.err) << label;
+        EXPECT_EQ(plain.io.lineEndsNative, rows.io.lineEndsNative) << label;
+        if (plain.io.out != rows.io.out) {
+            size_t at = 0;
+            while (at < plain.io.out.size() && at < rows.io.out.size() &&
+                   plain.io.out[at] == rows.io.out[at]) {
+                ++at;
+            }
+            const size_t from = plain.io.out.rfind('\n', at) == std::string::npos
+                                    ? 0
+                                    : plain.io.out.rfind('\n', at) + 1;
+            ADD_FAILURE() << label << ": output differs at byte " << at << ", plain line \""
+                          << plain.io.out.substr(from, plain.io.out.find('\n', from) - from)
+                          << "\", fast line \""
+                          << rows.io.out.substr(from, rows.io.out.find('\n', from) - from)
+                          << "\"";
             return;
+        }
+        for (size_t k = 0; k < plain.grid.size(); ++k) {
+            if (bitsOf(plain.grid[k]) != bitsOf(rows.grid[k])) {
+                ADD_FAILURE() << label << ": cell " << k << " plain "
+                              << testing_support::describeFloat(plain.grid[k]) << ", fast "
+                              << testing_support::describeFloat(rows.grid[k]);
+                return;
+            }
         }
     }
 }

@@ -195,9 +195,9 @@ TEST(NumericExtremes, ValuesBeyondTheFloatRangeEndAsMinusOne) {
     };
     for (const Row& row : rows) {
         TempFile file(contourFile({square(2, 2, 6, 6, row.value)}));
-        for (const velmora::RunPath path : {velmora::RunPath::rows, velmora::RunPath::plain}) {
+        for (const velmora::RunPath path : {velmora::RunPath::fast, velmora::RunPath::plain}) {
             SCOPED_TRACE(std::string(row.name) +
-                         (path == velmora::RunPath::rows ? " by rows" : " plain"));
+                         (path == velmora::RunPath::fast ? " by rows" : " plain"));
             std::vector<float> grid(10, 42.0f);
             const auto io = capture([&] {
                 velmora::gridRun(file.path().c_str(), grid.data(), {2, 6, 2, 6, 2, 2}, path);
