@@ -1,7 +1,9 @@
 // Fuzz target: whole runs of rainmain. The first six bytes are the grid (xmin, xmax, ymin,
 // ymax, dx, dy, one byte each), the rest is the contour file. The caller's array has
 // exactly the cells the caller's own sizing gives, so a write past it is caught. Each grid
-// is run again by the plain path, which must give the same cells and lines.
+// is run again by the plain path, which must give the same cells and lines. Then one of its
+// columns and one of its rows are gridded on their own by both paths: a value depends on the
+// point alone, so the cells are the whole grid's, whatever the grid's shape.
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "contour/floatMath.h"
 #include "fuzz/fuzzSupport.h"
 #include "grid/gridRun.h"
 #include "grid/gridVars.h"
@@ -54,6 +57,64 @@ bool callerCount(float lo, float hi, float step, int64_t& count) {
 
 fuzz_support::OutputCapture* output = nullptr;
 
+// Runs the valid grid a of nx by ny points by the fast path (through rainmain), by rows, by
+// columns and by the plain path: all must give the same cells and lines. rainmain's cells are
+// left in grid.
+void runBothPaths(const char* path, const float* a, int64_t nx, int64_t ny, float* grid) {
+    const size_t cells = static_cast<size_t>(nx * ny);
+    for (size_t c = 0; c < cells; ++c) grid[c] = guardCell;
+    output->take();
+    rainmain(path, 0, grid, a[0], a[1], a[2], a[3], a[4], a[5]);
+    const std::string lines = output->take();
+    require(
+        velmora::gridX == nullptr && velmora::gridY == nullptr && velmora::insideFlag == nullptr,
+        "grid arrays not released");
+    require(velmora::xNum == nx && velmora::yNum == ny, "grid size differs from the caller's");
+    for (size_t c = 0; c < cells; ++c) {
+        require(grid[c] == -1.0f || (std::isfinite(grid[c]) && grid[c] <= 9999.0f),
+                "cell neither -1 nor a finite value up to 9999 after the final pass");
+    }
+    const velmora::GridArgs args{a[0], a[1], a[2], a[3], a[4], a[5]};
+    std::unique_ptr<float[]> other(new float[cells]);
+    velmora::gridRun(path, other.get(), args, velmora::RunPath::plain);
+    require(std::memcmp(grid, other.get(), cells * sizeof(float)) == 0,
+            "fast path cells differ from the plain path's");
+    require(output->take() == lines, "fast path lines differ from the plain path's");
+    // The sweep rainmain did not choose, whichever it was.
+    for (const velmora::RunPath p : {velmora::RunPath::fastByRows, velmora::RunPath::fastByColumns}) {
+        velmora::gridRun(path, other.get(), args, p);
+        require(std::memcmp(grid, other.get(), cells * sizeof(float)) == 0,
+                "cells by rows or by columns differ from the plain path's");
+        require(output->take() == lines, "lines by rows or by columns differ from the plain path's");
+    }
+}
+
+// Column or row number `at` of the grid a (nx by ny points) on its own, at the coordinate the
+// layout gives it: its cells must be those of whole, the whole grid's cells.
+void checkOneLine(const char* path, const float* a, bool column, int64_t at, int64_t nx, int64_t ny,
+                  const float* whole) {
+    float t[gridBytes];
+    std::memcpy(t, a, sizeof t);
+    const size_t lo = column ? 0 : 2;
+    const float step = column ? a[4] : a[5];
+    t[lo] = velmora::toFloat(double(a[lo]) + double(at) * double(step));
+    t[lo + 1] = t[lo];
+    const int64_t cells = column ? ny : nx;
+    int64_t tx = 0, ty = 0;
+    // A place at infinity makes no grid.
+    if (!callerCount(t[0], t[1], t[4], tx) || !callerCount(t[2], t[3], t[5], ty) ||
+        tx * ty != cells) {
+        return;
+    }
+    std::unique_ptr<float[]> line(new float[static_cast<size_t>(cells)]);
+    runBothPaths(path, t, tx, ty, line.get());
+    for (int64_t k = 0; k < cells; ++k) {
+        const int64_t c = column ? at * ny + k : k * ny + at;
+        require(std::memcmp(&line[static_cast<size_t>(k)], &whole[c], sizeof(float)) == 0,
+                "a column or row on its own differs from the whole grid's");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -72,34 +133,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static const fuzz_support::ScratchFile file;
     file.write(data + gridBytes, size - gridBytes);
-    // A refused grid gets one guard cell, which must stay as it is.
-    const size_t cells = valid ? static_cast<size_t>(nx * ny) : 1;
-    std::unique_ptr<float[]> grid(new float[cells]);
-    for (size_t c = 0; c < cells; ++c) grid[c] = guardCell;
-
-    output->take();
-    rainmain(file.path(), 0, grid.get(), a[0], a[1], a[2], a[3], a[4], a[5]);
-    const std::string lines = output->take();
-
-    require(
-        velmora::gridX == nullptr && velmora::gridY == nullptr && velmora::insideFlag == nullptr,
-        "grid arrays not released");
     if (!valid) {
-        require(grid[0] == guardCell, "refused grid written");
+        // A refused grid gets one guard cell, which must stay as it is.
+        std::unique_ptr<float[]> guard(new float[1]);
+        guard[0] = guardCell;
+        rainmain(file.path(), 0, guard.get(), a[0], a[1], a[2], a[3], a[4], a[5]);
+        output->take();
+        require(velmora::gridX == nullptr && velmora::gridY == nullptr &&
+                    velmora::insideFlag == nullptr,
+                "grid arrays not released");
+        require(guard[0] == guardCell, "refused grid written");
         return 0;
     }
-    require(velmora::xNum == nx && velmora::yNum == ny, "grid size differs from the caller's");
-    for (size_t c = 0; c < cells; ++c) {
-        require(grid[c] == -1.0f || (std::isfinite(grid[c]) && grid[c] <= 9999.0f),
-                "cell neither -1 nor a finite value up to 9999 after the final pass");
+    std::unique_ptr<float[]> grid(new float[static_cast<size_t>(nx * ny)]);
+    runBothPaths(file.path(), a, nx, ny, grid.get());
+    if (nx * ny == 0) return 0;
+    // Which column and row: FNV-1a of the grid bytes, so that grids whose bytes pair up, such
+    // as 0 to 10 on both axes, still get lines other than the first.
+    uint32_t pick = 2166136261u;
+    for (size_t k = 0; k < gridBytes; ++k) pick = (pick ^ data[k]) * 16777619u;
+    if (nx > 1) {
+        checkOneLine(file.path(), a, true, int64_t(pick % uint32_t(nx)), nx, ny, grid.get());
     }
-
-    std::unique_ptr<float[]> plain(new float[cells]);
-    velmora::gridRun(file.path(), plain.get(),
-                     velmora::GridArgs{a[0], a[1], a[2], a[3], a[4], a[5]},
-                     velmora::RunPath::plain);
-    require(std::memcmp(grid.get(), plain.get(), cells * sizeof(float)) == 0,
-            "row path cells differ from the plain path's");
-    require(output->take() == lines, "row path lines differ from the plain path's");
+    if (ny > 1) {
+        checkOneLine(file.path(), a, false, int64_t((pick >> 16) % uint32_t(ny)), nx, ny,
+                     grid.get());
+    }
     return 0;
 }

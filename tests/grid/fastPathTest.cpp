@@ -3,7 +3,9 @@
 // failure names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -277,6 +279,359 @@ Case farAway(Rng& rng) {
     return c;
 }
 
+// The same ring started at its k-th vertex.
+void startAt(std::vector<FPoint>& pts, size_t k) {
+    if (pts.empty()) return;
+    std::rotate(pts.begin(), pts.begin() + std::ptrdiff_t(k % pts.size()), pts.end());
+}
+
+// Moves the ring so that its first vertex lands exactly on target.
+void moveFirstTo(std::vector<FPoint>& pts, FPoint target) {
+    if (pts.empty()) return;
+    const double dx = double(target.x) - pts[0].x, dy = double(target.y) - pts[0].y;
+    for (FPoint& p : pts) p = {f(p.x + dx), f(p.y + dy)};
+    pts[0] = target;
+}
+
+void shuffle(Rng& rng, std::vector<Contour>& contours) {
+    for (size_t k = contours.size(); k > 1; --k) {
+        std::swap(contours[k - 1], contours[size_t(rng.below(int32_t(k)))]);
+    }
+}
+
+// A square with perSide vertices between the corners of each side, all on whole numbers,
+// started anywhere and run either way. Between the inner vertices of a side the densified
+// edge stays on the side exactly, the tangents there running along it.
+std::vector<FPoint> sidedSquare(Rng& rng, int32_t x0, int32_t y0, int32_t gap, int32_t perSide) {
+    const int32_t dirs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::vector<FPoint> pts;
+    int32_t x = x0, y = y0;
+    for (const auto& d : dirs) {
+        for (int32_t k = 0; k <= perSide; ++k) {
+            pts.push_back({float(x), float(y)});
+            x += d[0] * gap;
+            y += d[1] * gap;
+        }
+    }
+    if (rng.chance(0.5)) std::reverse(pts.begin(), pts.end());
+    startAt(pts, size_t(rng.below(int32_t(pts.size()))));
+    return pts;
+}
+
+// One bump or pit: up to three rings of shrinking radius about a drifting centre, each a
+// level above (or below) the one around it; the innermost sometimes holds features of its own.
+void addFeature(Rng& rng, std::vector<Contour>& out, double cx, double cy, double r, float base,
+                int32_t depth, bool snap) {
+    const double rise = rng.chance(0.4) ? -10.0 : 10.0;
+    float v = base;
+    for (int32_t l = 1 + rng.below(3); l > 0 && r > 0.7; --l) {
+        v = f(v + rise);
+        std::vector<FPoint> pts = ring(rng, cx, cy, r, 3 + rng.below(10), 0.2, snap);
+        if (rng.chance(0.5)) std::reverse(pts.begin(), pts.end());
+        out.push_back({v, pts});
+        cx += rng.range(-0.2, 0.2) * r;
+        cy += rng.range(-0.2, 0.2) * r;
+        r *= rng.range(0.4, 0.75);
+    }
+    if (depth < 1 || !rng.chance(0.35)) return;
+    for (int32_t k = 1 + rng.below(3); k > 0; --k) {
+        addFeature(rng, out, cx + rng.range(-0.5, 0.5) * r, cy + rng.range(-0.5, 0.5) * r, r * 0.6,
+                   v, depth - 1, snap);
+    }
+}
+
+// Terrain: a border ring below every level around plateaus and tens to hundreds of small
+// bumps and pits, traced at levels ten apart, so that each level is shared by many contours
+// and the border and the plateaus have most contours starting inside them.
+Case terrain(Rng& rng) {
+    Case c;
+    const bool snap = rng.chance(0.4);
+    c.contours.push_back({0.0f, ring(rng, 50, 50, 80, 24 + rng.below(40), 0.03, snap)});
+    struct Plateau {
+        double x, y, r;
+        float v;
+    };
+    std::vector<Plateau> plateaus;
+    for (int32_t q = rng.below(4); q > 0; --q) {
+        Plateau p{rng.range(25, 75), rng.range(25, 75), rng.range(15, 40), 10.0f};
+        for (const Plateau& o : plateaus) {
+            if (std::hypot(p.x - o.x, p.y - o.y) + p.r < o.r) p.v = std::max(p.v, f(o.v + 10.0));
+        }
+        plateaus.push_back(p);
+        c.contours.push_back({p.v, ring(rng, p.x, p.y, p.r, 12 + rng.below(40), 0.1, snap)});
+    }
+    for (int32_t q = 15 + rng.below(110); q > 0; --q) {
+        const double x = rng.range(-5, 105), y = rng.range(-5, 105);
+        float base = 0.0f;
+        for (const Plateau& p : plateaus) {
+            if (std::hypot(x - p.x, y - p.y) < p.r * 0.8) base = std::max(base, p.v);
+        }
+        addFeature(rng, c.contours, x, y, rng.range(1, 7), base, 1, snap);
+    }
+    // Traced files often list contours level by level.
+    if (rng.chance(0.5)) {
+        std::stable_sort(c.contours.begin(), c.contours.end(),
+                         [](const Contour& a, const Contour& b) { return a.value < b.value; });
+    }
+    c.grid = gridOver(rng, -5, 105, 24 + rng.below(20), snap);
+    return c;
+}
+
+// Inner contours at equal distances from grid points, their values different, so that the
+// first in list order decides: mirror images across x = 0, y = 0 or x = y, or through the
+// origin (the densification is odd in each coordinate and symmetric in the two, so the images
+// stay exact), exact copies, copies one float step off, and single vertices about grid points.
+Case tiedInner(Rng& rng) {
+    Case c;
+    c.contours.push_back({0.0f, rect(-30.0f, -30.0f, 30.0f, 30.0f)});
+    const bool snap = rng.chance(0.5);
+    for (int32_t q = 2 + rng.below(6); q > 0; --q) {
+        const std::vector<FPoint> a = ring(rng, rng.range(-20, 20), rng.range(-20, 20),
+                                           rng.range(1.5, 6), 3 + rng.below(10), 0.2, snap);
+        const int32_t kind = rng.below(4);
+        std::vector<FPoint> b;
+        for (const FPoint& p : a) {
+            const FPoint images[4] = {{-p.x, p.y}, {p.x, -p.y}, {-p.x, -p.y}, {p.y, p.x}};
+            b.push_back(images[kind]);
+        }
+        c.contours.push_back({float(1 + rng.below(6)), a});
+        c.contours.push_back({float(1 + rng.below(6)), b});
+    }
+    for (int32_t q = 1 + rng.below(3); q > 0; --q) {
+        Contour copy = c.contours[size_t(1 + rng.below(int32_t(c.contours.size()) - 1))];
+        if (rng.chance(0.5)) {
+            for (FPoint& p : copy.points) {
+                p.x = std::nextafter(p.x, rng.chance(0.5) ? 1e9f : -1e9f);
+                p.y = std::nextafter(p.y, rng.chance(0.5) ? 1e9f : -1e9f);
+            }
+        }
+        copy.value = f(copy.value + 0.5);
+        c.contours.push_back(copy);
+    }
+    const float step = rng.chance(0.5) ? 1.0f : 2.0f;
+    for (int32_t q = 2 + rng.below(5); q > 0; --q) {
+        const float gx = step * float(rng.below(17) - 8), gy = step * float(rng.below(17) - 8);
+        const float a = float(1 + rng.below(6)), b = float(rng.below(6));
+        const FPoint pairs[5][2] = {{{a, b}, {-a, b}},
+                                    {{a, b}, {b, a}},
+                                    {{a, b}, {-a, -b}},
+                                    {{a, b}, {a, -b}},
+                                    {{3.0f, 4.0f}, {5.0f, 0.0f}}};
+        for (const FPoint& o : pairs[rng.below(5)]) {
+            std::vector<FPoint> pts = {{gx + o.x, gy + o.y}};
+            if (rng.chance(0.4)) pts.push_back({gx + 3 * o.x, gy + 3 * o.y});
+            c.contours.push_back({float(1 + rng.below(6)), pts});
+        }
+    }
+    if (rng.chance(0.5)) c.contours.push_back({7.0f, {}});
+    shuffle(rng, c.contours);
+    // The same coordinates on both axes, so that the diagonal holds grid points.
+    c.grid = {-16.0f, 16.0f, -16.0f, 16.0f, step, step};
+    if (rng.chance(0.3)) {
+        std::swap(c.grid.xmin, c.grid.xmax);
+        c.grid.dx = -step;
+    }
+    if (rng.chance(0.3)) {
+        std::swap(c.grid.ymin, c.grid.ymax);
+        c.grid.dy = -step;
+    }
+    return c;
+}
+
+// A parent square and children across its sides: most vertices outside but the first inside,
+// most inside but the first outside, first vertices exactly on the parent's vertices and
+// straight edges or on another contour's vertex, and single vertices on the sides.
+Case straddling(Rng& rng) {
+    Case c;
+    const int32_t gap = 6 + rng.below(5), perSide = 4 + rng.below(3);
+    const int32_t lo = 10, hi = lo + gap * (perSide + 1);
+    c.contours.push_back({10.0f, sidedSquare(rng, lo, lo, gap, perSide)});
+    const bool snap = rng.chance(0.6);
+    const std::vector<float> pool = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f};
+    for (int32_t q = 6 + rng.below(15); q > 0; --q) {
+        const int32_t side = rng.below(4);  // left, right, bottom, top
+        const bool vertical = side < 2;
+        const double across = side % 2 == 0 ? lo : hi;
+        const double inward = side % 2 == 0 ? 1 : -1;
+        // Where the side is straight: between its second and next-to-last inner vertices.
+        const double along = lo + gap * rng.range(2, perSide - 1);
+        auto onSide = [&](double a) {
+            return vertical ? FPoint{f(across), f(a)} : FPoint{f(a), f(across)};
+        };
+        // 0: most vertices outside, the first inside; 1: the reverse; 2: the first on the side;
+        // 3: the first on another contour's vertex; 4: one or two vertices on the side.
+        const int32_t kind = rng.below(5);
+        if (kind == 4) {
+            std::vector<FPoint> pts = {onSide(std::round(along))};
+            if (rng.chance(0.5)) pts.push_back(onSide(along + 2 * gap));
+            c.contours.push_back({pickValue(rng, pool), pts});
+            continue;
+        }
+        const double r = rng.range(1.5, gap);
+        const double off = kind == 0 ? -0.5 * r : (kind == 1 ? 0.5 * r : rng.range(-0.5, 0.5) * r);
+        const double cx = vertical ? across + inward * off : along;
+        const double cy = vertical ? along : across + inward * off;
+        std::vector<FPoint> pts = ring(rng, cx, cy, r, 3 + rng.below(10), 0.2, snap || kind >= 2);
+        auto depth = [&](const FPoint& p) {
+            return inward * ((vertical ? double(p.x) : double(p.y)) - across);
+        };
+        // Kinds 2 and 3 start from the deepest inside or the farthest out, at random.
+        const bool deepest = kind == 0 || (kind >= 2 && rng.chance(0.5));
+        size_t first = 0;
+        for (size_t k = 1; k < pts.size(); ++k) {
+            const double dk = depth(pts[k]), d0 = depth(pts[first]);
+            if (deepest ? dk > d0 : dk < d0) first = k;
+        }
+        startAt(pts, first);
+        if (kind == 2) {
+            const double at =
+                rng.chance(0.5) ? lo + gap * (2 + rng.below(perSide - 2)) : std::round(along);
+            moveFirstTo(pts, onSide(at));
+        } else if (kind == 3) {
+            const Contour& o = c.contours[size_t(rng.below(int32_t(c.contours.size())))];
+            if (!o.points.empty()) {
+                moveFirstTo(pts, o.points[size_t(rng.below(int32_t(o.points.size())))]);
+            }
+        }
+        c.contours.push_back({pickValue(rng, pool), pts});
+    }
+    shuffle(rng, c.contours);
+    c.grid = gridOver(rng, 0, hi + 10, 20 + rng.below(16), true);
+    return c;
+}
+
+// Families that do not nest: contours crossing one another and crossing their parent, and
+// exact duplicates at other places in the list, the parent's among them (started anywhere, so
+// that its first vertex often lies inside it and the copy starts inside the original).
+Case crossing(Rng& rng) {
+    Case c;
+    const bool snap = rng.chance(0.5);
+    if (rng.chance(0.5)) {
+        c.contours.push_back({10.0f, ring(rng, 50, 50, 38, 16 + rng.below(24), 0.1, snap)});
+    } else {
+        c.contours.push_back({10.0f, sidedSquare(rng, 12, 12, 19, 3)});
+    }
+    const std::vector<float> pool = {5.0f, 10.0f, 15.0f, 20.0f, 20.0f};
+    for (int32_t q = 2 + rng.below(5); q > 0; --q) {
+        const double x = rng.range(20, 80), y = rng.range(20, 80), a = rng.range(0, 6.283);
+        const double r1 = rng.range(4, 15), r2 = rng.range(4, 15);
+        const double d = rng.range(0.3, 1.0) * (r1 + r2);
+        c.contours.push_back(
+            {pickValue(rng, pool), ring(rng, x, y, r1, 3 + rng.below(10), 0.2, snap)});
+        c.contours.push_back(
+            {pickValue(rng, pool), ring(rng, x + d * std::cos(a), y + d * std::sin(a), r2,
+                                        3 + rng.below(10), 0.2, snap)});
+    }
+    for (int32_t q = 1 + rng.below(4); q > 0; --q) {
+        const double a = rng.range(0, 6.283);
+        c.contours.push_back(
+            {pickValue(rng, pool), ring(rng, 50 + 38 * std::cos(a), 50 + 38 * std::sin(a),
+                                        rng.range(5, 15), 3 + rng.below(10), 0.2, snap)});
+    }
+    for (int32_t q = 1 + rng.below(4); q > 0; --q) {
+        Contour copy =
+            c.contours[rng.chance(0.4) ? 0 : size_t(rng.below(int32_t(c.contours.size())))];
+        if (rng.chance(0.5)) copy.value = pickValue(rng, pool);
+        c.contours.push_back(copy);
+    }
+    shuffle(rng, c.contours);
+    c.grid = gridOver(rng, 0, 100, 24 + rng.below(14), snap);
+    return c;
+}
+
+// Inner contours about the 9999 cap: single vertices 9999 from a grid point or one float step
+// nearer or farther; or, for each row, two whole-number vertices one apart about 5000 away,
+// whose distances often round alike along the row; or vertices nearer than both. Also
+// contours of zero and two vertices, and a parent wholly past 9999, whose box centre comes
+// from the box's start at 9999.
+Case farInner(Rng& rng) {
+    Case c;
+    c.contours.push_back({10.0f, rect(0.0f, 0.0f, 40000.0f, 12000.0f)});
+    c.contours.push_back({30.0f, rect(12000.0f, 500.0f, 20000.0f, 5000.0f)});
+    const int32_t nx = 3 + rng.below(5), ny = 3 + rng.below(5);
+    const float unit = 0x1p-10f;  // a float step between 8192 and 16384
+    const std::vector<float> pool = {20.0f, 25.0f, 30.0f, 35.0f};
+    auto gridX = [&] { return float(200 + 100 * rng.below(nx)); };
+    auto gridY = [&] { return float(200 + 100 * rng.below(ny)); };
+    std::vector<std::vector<FPoint>> inner;
+    switch (rng.below(3)) {
+        case 0:
+            for (int32_t q = 1 + rng.below(4); q > 0; --q) {
+                const float x = gridX(), y = gridY();
+                if (rng.chance(0.7)) {
+                    inner.push_back({{x + 9999.0f + unit * float(rng.below(3) - 1), y}});
+                } else {
+                    inner.push_back({rng.chance(0.5) ? FPoint{x + 6000.0f, y + 8000.0f}
+                                                     : FPoint{x + 5999.0f, y + 7999.0f}});
+                }
+            }
+            break;
+        case 1: {
+            // One x for every row, so that each row's own pair is the nearest to it. Beyond
+            // 4096 a float step is 2^-11, and the pair's distances differ by about 1 / 2a.
+            const float x = float(4900 + 100 * nx + rng.below(1500));
+            const float offsets[3][2] = {{0.0f, 1.0f}, {-1.0f, 0.0f}, {-1.0f, 1.0f}};
+            for (int32_t j = 0; j < ny; ++j) {
+                if (rng.chance(0.3)) continue;
+                const float* o = offsets[rng.below(3)];
+                const bool swap = rng.chance(0.5);
+                const float y = float(200 + 100 * j);
+                inner.push_back({{x, y + o[swap ? 1 : 0]}});
+                inner.push_back({{x, y + o[swap ? 0 : 1]}});
+            }
+            break;
+        }
+        default:
+            for (int32_t q = 1 + rng.below(4); q > 0; --q) {
+                inner.push_back(
+                    {{gridX() + float(2100 + rng.below(100)), gridY() + float(rng.below(100))}});
+            }
+    }
+    for (std::vector<FPoint>& pts : inner) {
+        if (rng.chance(0.2)) pts.push_back({pts[0].x + 5000.0f, pts[0].y});
+        c.contours.push_back({pickValue(rng, pool), pts});
+    }
+    c.contours.push_back({40.0f, {}});
+    c.contours.push_back({40.0f, ring(rng, 30000, 10000, 500, 10, 0.1, false)});
+    shuffle(rng, c.contours);
+    c.grid = {200.0f, float(200 + 100 * (nx - 1)), 200.0f, float(200 + 100 * (ny - 1)), 100.0f,
+              100.0f};
+    if (rng.chance(0.25)) c.grid = {39900.0f, 100.0f, 100.0f, 11900.0f, -1300.0f, 700.0f};
+    return c;
+}
+
+// The case's contours under one column or one row of points, or two, through one of its grid
+// lines or a vertex, with finer steps along it and steps either way.
+Case thinned(Rng& rng, Case c) {
+    velmora::GridArgs& g = c.grid;
+    const bool column = rng.chance(0.5);
+    float& lo = column ? g.xmin : g.ymin;
+    float& hi = column ? g.xmax : g.ymax;
+    float& step = column ? g.dx : g.dy;
+    float at = lo;
+    const Contour& some = c.contours[size_t(rng.below(int32_t(c.contours.size())))];
+    if (!some.points.empty() && rng.chance(0.4)) {
+        const FPoint& v = some.points[size_t(rng.below(int32_t(some.points.size())))];
+        at = column ? v.x : v.y;
+    } else {
+        int32_t n = 1;
+        velmora::axisCount(lo, hi, step, n);
+        at = f(lo + double(rng.below(std::max(n, 1))) * step);
+    }
+    if (rng.chance(0.3)) step = -step;
+    lo = at;
+    hi = rng.chance(0.25) ? f(at + 1.5 * step) : at;
+    float& alo = column ? g.ymin : g.xmin;
+    float& ahi = column ? g.ymax : g.xmax;
+    float& astep = column ? g.dy : g.dx;
+    astep = f(astep / double(1 + rng.below(4)));
+    if (rng.chance(0.3)) {
+        std::swap(alo, ahi);
+        astep = -astep;
+    }
+    return c;
+}
+
 struct RunResult {
     testing_support::Captured io;
     std::vector<float> grid;
@@ -340,11 +695,19 @@ struct Scenario {
 }  // namespace
 
 TEST(FastPath, SameArraysAndLinesAsThePlainPath) {
+    auto thin = [](Case (*make)(Rng&)) {
+        return [make](Rng& rng) { return thinned(rng, make(rng)); };
+    };
     const Scenario scenarios[] = {
         {"nested rings", nestedRings, 24}, {"lattice", lattice, 30},
         {"one float step", ulps, 20},      {"tied values", ties, 24},
         {"odd shapes", oddShapes, 20},     {"over 200 nested", deepNest, 3},
         {"tiny", tinyCoordinates, 24},     {"far away", farAway, 6},
+        {"terrain", terrain, 16},          {"terrain, thin grid", thin(terrain), 16},
+        {"tied inner", tiedInner, 40},     {"tied inner, thin grid", thin(tiedInner), 30},
+        {"straddling", straddling, 30},    {"straddling, thin grid", thin(straddling), 24},
+        {"crossing", crossing, 30},        {"crossing, thin grid", thin(crossing), 24},
+        {"about 9999", farInner, 30},      {"about 9999, thin grid", thin(farInner), 24},
     };
     for (const Scenario& s : scenarios) {
         for (int32_t q = 0; q < s.seeds; ++q) {
