@@ -46,8 +46,6 @@ Outline outline(Rng& rng, int32_t harmonics, int32_t maxFreq, double total) {
     return o;
 }
 
-float round2(double v) { return static_cast<float>(std::round(v * 100.0) / 100.0); }
-
 std::vector<Vertex> sample(const Outline& o, double cx, double cy, double r, int32_t n,
                            double start) {
     std::vector<Vertex> pts;
@@ -76,6 +74,8 @@ void nest(Rng& rng, Workload& w, const Outline& o, double cx, double cy, double 
 }
 
 }  // namespace
+
+float round2(double v) { return static_cast<float>(std::round(v * 100.0) / 100.0); }
 
 Workload hills(uint32_t seed, int32_t density) {
     Rng rng(seed);

@@ -36,6 +36,9 @@ Workload fine(uint32_t seed, int32_t rings, int32_t vertices);
 // A smaller hills for quick runs: features rings deep at most.
 Workload smallHills(uint32_t seed, int32_t features);
 
+// To the float nearest the value rounded to 2 decimals, as contour files hold them.
+float round2(double v);
+
 void writeContourFile(const Workload& w, const std::string& path);
 
 // Vertices after densification, n >= 3 becoming 2n - 1.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmark (Linux, optimised, no tests) and runs it: generated, seeded workloads
-# gridded by the row path and the plain path, a table of times and ratios at the end.
+# (hills, deep, fine, terrain) gridded by the row path and the plain path, then probes of
+# unusual files; a table of times and ratios and a verdict on each goal at the end.
 #   scripts/bench.sh [--smoke] [--plain-full] [--dir DIR]
-# --smoke: a small workload, a few seconds. --plain-full: the plain path on the whole
-# hills 500x500 grid (minutes) rather than on every 10th row, scaled up.
+# --smoke: small workloads, a few seconds. --plain-full: the plain path on the whole hills
+# and terrain 500x500 grids (an hour) rather than on every 10th or 100th row, scaled up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
