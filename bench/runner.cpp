@@ -125,7 +125,7 @@ int childMain(int argc, char** argv) {
         if (mode == "rows") {
             rainmain(contour, 0, grid.data(), g.xmin, g.xmax, g.ymin, g.ymax, g.dx, g.dy);
         } else if (mode == "phases") {
-            velmora::gridRun(contour, grid.data(), args, velmora::RunPath::rows, &times);
+            velmora::gridRun(contour, grid.data(), args, velmora::RunPath::fast, &times);
         } else {
             velmora::gridRun(contour, grid.data(), args, velmora::RunPath::plain, &times);
         }

@@ -226,7 +226,7 @@ void InnerNearest::nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* 
                     index_.visitLeaf(n.owner, n.leaf, x, y, best);
                 }
             }
-            hint = {best.line, best.leaf};
+            if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};
             chosen[r] = answer(best, top, dist[r]);
         }
         hints_[size_t(top)] = hint;
