@@ -26,14 +26,14 @@ struct Workload {
 // density multiplies every ring's vertex count.
 Workload hills(uint32_t seed, int32_t density = 1);
 
-// rings nested around one spot, of vertices each.
+// A nest of `rings` rings around one spot, `vertices` vertices each.
 Workload deep(uint32_t seed, int32_t rings, int32_t vertices);
 
-// rings of vertices each on a few hills with detailed outlines; the same outlines whatever
-// the count, so that counts can be compared.
+// `rings` rings of `vertices` vertices each on a few hills with detailed outlines; the same
+// outlines whatever the vertex count, so that counts can be compared.
 Workload fine(uint32_t seed, int32_t rings, int32_t vertices);
 
-// A smaller hills for quick runs: features rings deep at most.
+// A smaller hills for quick runs: `features` nests of a few rings each.
 Workload smallHills(uint32_t seed, int32_t features);
 
 // To the float nearest the value rounded to 2 decimals, as contour files hold them.

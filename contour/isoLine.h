@@ -29,6 +29,17 @@ struct IsoLineSet {
 // that a set whose count disagrees with its list still leaks nothing. Null is allowed.
 void freeIsoLineSet(IsoLineSet* set);
 
+// The walk every traversal takes: from head along next, lineNum contours at most, fewer
+// when the list ends first. f(line, k) for the k-th; a false result stops the walk.
+template <class Set, class F>
+void walkLines(Set* set, F f) {
+    if (set == nullptr) return;
+    auto* line = set->head;
+    for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
+        if (!f(line, k)) return;
+    }
+}
+
 struct IsoLineSetDeleter {
     void operator()(IsoLineSet* set) const { freeIsoLineSet(set); }
 };

@@ -28,13 +28,10 @@ ColumnSweep::ColumnSweep(const std::vector<const IsoLine*>& lines, const std::ve
 }
 
 // Every vertex at or left of x: each edge counts on all its rows, and round a closed contour
-// those cancel. Every vertex right of x by more than the differences can round: no edge
-// meets the line at or left of x.
+// those cancel. Every vertex clearly right of x: no edge counts.
 bool ColumnSweep::reaches(int32_t k, float x) const {
     if (lines_[size_t(k)]->pntNum < 2 || maxX_[size_t(k)] <= x) return false;
-    const double lo = minX_[size_t(k)];
-    const double margin = (std::fabs(lo) + std::fabs(double(maxX_[size_t(k)])) + std::fabs(double(x))) * 0x1p-20;
-    return !(double(x) < lo - margin);
+    return !clearlyLeftOf(x, minX_[size_t(k)], maxX_[size_t(k)]);
 }
 
 void ColumnSweep::countedRows(const FPoint& lo, const FPoint& hi, float x) {
@@ -130,9 +127,8 @@ double ColumnSweep::cost() const {
     double total = 0;
     for (size_t k = 0; k < lines_.size(); ++k) {
         // Columns from just below the contour's x range to its top.
-        const double lo = minX_[k];
-        const double margin = (std::fabs(lo) + std::fabs(double(maxX_[k]))) * 0x1p-19;
-        const auto a = std::lower_bound(xAsc.begin(), xAsc.end(), float(lo - margin)) - xAsc.begin();
+        const float from = clearlyLeftBelow(minX_[k], maxX_[k]);
+        const auto a = std::lower_bound(xAsc.begin(), xAsc.end(), from) - xAsc.begin();
         const auto b = std::lower_bound(xAsc.begin(), xAsc.end(), maxX_[k]) - xAsc.begin();
         total += double(b - a) * double(lines_[k]->pntNum) + double(xAsc.size());
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contour/isoLine.h"
+#include "grid/geometry.h"
 
 namespace velmora {
 
@@ -23,13 +24,9 @@ struct CountedEdge {
     FPoint lo, hi;
 };
 
-// The second condition of the crossing test, in the same double arithmetic: the edge meets the
-// line through (x, y) at an x no greater than x. Never true then false as x grows: the
-// difference rounds monotonically and hi.y - lo.y is positive.
+// The crossing test's own second condition for the edge.
 inline bool meetsAtOrLeft(const CountedEdge& e, float x, float y) {
-    const double lhs = (double(x) - e.lo.x) * (double(e.hi.y) - e.lo.y);
-    const double rhs = (double(e.hi.x) - e.lo.x) * (double(y) - e.lo.y);
-    return lhs >= rhs;
+    return meetsAtOrLeft(e.lo, e.hi, x, y);
 }
 
 class CrossingRuns {

@@ -25,10 +25,10 @@ namespace {
 
 std::vector<const IsoLine*> linesOf(const IsoLineSet* set) {
     std::vector<const IsoLine*> lines;
-    const IsoLine* line = set->head;
-    for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
+    walkLines(set, [&](const IsoLine* line, int32_t) {
         lines.push_back(line);
-    }
+        return true;
+    });
     return lines;
 }
 
@@ -102,12 +102,7 @@ private:
         // None within 9999 of the point, or none at all: the peak, as the plain valuation
         // falls back to.
         if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);
-        const FPoint& c = centre(e.top);
-        const double dx = double(x) - c.x;
-        const double dy = double(y) - c.y;
-        const float sq = toFloat(dx * dx + dy * dy);
-        const float dc = toFloat(std::sqrt(double(sq)));
-        return lineInterp(e.vout, dout, e.peak, dc);
+        return peakBlend(e.vout, dout, e.peak, centre(e.top), x, y);
     }
 
     const FPoint& centre(int32_t k) {

@@ -6,12 +6,12 @@
 
 #include "contour/floatMath.h"
 #include "grid/gridVars.h"
+#include "grid/sentinels.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr float distanceCap = 9999.0f;  // start of every nearest-distance search
 constexpr float boxLowStart = 9999.0f;
 constexpr float boxHighStart = 0.0f;
 
@@ -23,10 +23,8 @@ bool edgeCrossesRay(float x, float y, const FPoint& u, const FPoint& v) {
     // Lower end excluded, upper end included: where the line passes through a vertex, only
     // the edge whose upper end it is can count. Horizontal edges never count.
     if (!(lo.y < y && y <= hi.y)) return false;
-    // Kept in double and never rounded: rounding would move points near an edge.
-    const double lhs = (double(x) - lo.x) * (double(hi.y) - lo.y);
-    const double rhs = (double(hi.x) - lo.x) * (double(y) - lo.y);
-    return lhs >= rhs;
+    // Kept in double, not rounded to float: that would move points near an edge.
+    return meetsAtOrLeft(lo, hi, x, y);
 }
 
 }  // namespace
@@ -50,26 +48,24 @@ void markInside(const IsoLineSet* set) {
     for (int32_t i = 0; i < xNum; ++i) {
         for (int32_t j = 0; j < yNum; ++j) {
             const int64_t cell = int64_t(i) * yNum + j;
-            const IsoLine* line = set->head;
-            for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
-                if (ptInLine(gridX[cell], gridY[cell], line)) {
-                    insideFlag[cell] = insideMark;
-                    break;
-                }
-            }
+            walkLines(set, [&](const IsoLine* line, int32_t) {
+                if (!ptInLine(gridX[cell], gridY[cell], line)) return true;
+                insideFlag[cell] = insideMark;
+                return false;
+            });
         }
     }
 }
 
 bool hasInnerLine(const IsoLineSet* set, const IsoLine* line) {
-    if (set == nullptr) return false;
-    const IsoLine* other = set->head;
-    for (int32_t k = 0; k < set->lineNum && other != nullptr; ++k, other = other->next) {
-        if (other->lineNo == line->lineNo) continue;
-        if (other->pntNum < 1) continue;  // no first vertex
-        if (ptInLine(other->pnts[0].x, other->pnts[0].y, line)) return true;
-    }
-    return false;
+    bool found = false;
+    walkLines(set, [&](const IsoLine* other, int32_t) {
+        if (other->lineNo == line->lineNo) return true;
+        if (other->pntNum < 1) return true;  // no first vertex
+        found = ptInLine(other->pnts[0].x, other->pnts[0].y, line);
+        return !found;
+    });
+    return found;
 }
 
 float nearestVertexDist(const IsoLine* line, float x, float y) {
@@ -78,11 +74,8 @@ float nearestVertexDist(const IsoLine* line, float x, float y) {
         const FPoint& v = line->pnts[i];
         // Signed, not absolute: only a vertex the running minimum or more to the right is
         // passed over. Such a vertex cannot be nearer, so the result does not depend on it.
-        const double dx = double(v.x) - x;
-        if (!(nearest > dx)) continue;
-        const double dy = double(v.y) - y;
-        const float sq = toFloat(dx * dx + dy * dy);
-        const float dist = toFloat(std::sqrt(double(sq)));
+        if (!(nearest > double(v.x) - x)) continue;
+        const float dist = distanceOfSquares(squaredDistance(v, x, y));
         if (nearest > dist) nearest = dist;
     }
     return nearest;
@@ -107,15 +100,10 @@ FPoint lineBoxCentre(const IsoLine* line) {
 FPoint* lineCenter(const IsoLineSet* set, int32_t lineNo) {
     FPoint* centre = new FPoint;
     const IsoLine* found = nullptr;
-    if (set != nullptr) {
-        const IsoLine* line = set->head;
-        for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
-            if (line->lineNo == lineNo) {
-                found = line;
-                break;
-            }
-        }
-    }
+    walkLines(set, [&](const IsoLine* line, int32_t) {
+        if (line->lineNo == lineNo) found = line;
+        return found == nullptr;
+    });
     *centre = lineBoxCentre(found);
     return centre;
 }

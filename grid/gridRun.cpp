@@ -19,6 +19,7 @@
 #include "grid/geometry.h"
 #include "grid/gridVars.h"
 #include "grid/report.h"
+#include "grid/sentinels.h"
 #include "grid/smoothLine.h"
 #include "grid/valuation.h"
 
@@ -26,10 +27,8 @@ namespace velmora {
 
 namespace {
 
-constexpr float unsetCell = 999999.0f;
-constexpr float valueLimit = 9999.0f;
-constexpr float noValue = -1.0f;
-// The enclosing lists hold at least this many entries, and one per contour beyond it.
+// The enclosing lists have room for this many entries, or for every contour when there are
+// more: a contour enters a point's list at most once, so no point can overflow them.
 constexpr int32_t encRoom = 200;
 constexpr int32_t newPointsPerSegment = 1;
 
@@ -99,8 +98,7 @@ void layOut(float* grid, const GridArgs& a) {
 
 // Numbers the contours in list order and puts the densified polyline in place of each.
 void numberAndDensify(IsoLineSet& set) {
-    IsoLine* line = set.head;
-    for (int32_t k = 0; k < set.lineNum && line != nullptr; ++k, line = line->next) {
+    walkLines(&set, [](IsoLine* line, int32_t k) {
         line->lineNo = k;
         int32_t outNum = 0;
         FPoint* dense =
@@ -108,7 +106,8 @@ void numberAndDensify(IsoLineSet& set) {
         delete[] line->pnts;
         line->pnts = dense;
         line->pntNum = outNum;
-    }
+        return true;
+    });
 }
 
 void valueInsidePoints(const IsoLineSet& set, float* grid, PhaseClock& clock) {

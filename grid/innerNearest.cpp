@@ -7,15 +7,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/geometry.h"
+#include "grid/sentinels.h"
+
 namespace velmora {
 
 namespace {
 
-constexpr float distanceCap = 9999.0f;
-
 VertexIndex::Box merged(const VertexIndex::Box& a, const VertexIndex::Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
             std::max(a.y1, b.y1)};
+}
+
+// Room for every pair of contours when they are few, within a fixed bound when many.
+size_t memoSlots(size_t lines) {
+    size_t slots = 1024;
+    while (slots < lines * lines && slots < (size_t(1) << 16)) slots <<= 1;
+    return slots;
 }
 
 }  // namespace
@@ -25,15 +33,17 @@ InnerNearest::InnerNearest(const std::vector<const IsoLine*>& lines, const Cross
     : lines_(lines),
       runs_(runs),
       index_(index),
-      asked_(lines.size()),
+      asked_(memoSlots(lines.size())),
+      askedMask_(asked_.size() - 1),
       starters_(lines.size(), -1),
       hints_(lines.size()) {
     std::vector<Item> items;
     for (size_t k = 0; k < lines.size(); ++k) {
         const int32_t line = static_cast<int32_t>(k);
-        for (int32_t leaf = 0; leaf < index.leafCount(line); ++leaf) {
-            const VertexIndex::Box& b = index.leafBox(line, leaf);
-            items.push_back({line, leaf, b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2});
+        const int32_t level = index.itemLevel(line);
+        for (int32_t node = 0; level >= 0 && node < index.nodeCount(line, level); ++node) {
+            const VertexIndex::Box& b = index.nodeBox(line, level, node);
+            items.push_back({line, node, b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2});
         }
         if (lines[k]->pntNum >= 1) {
             starts_.push_back({lines[k]->pnts[0].x, lines[k]->pnts[0].y, line});
@@ -51,7 +61,8 @@ int32_t InnerNearest::build(std::vector<Item>& items, size_t from, size_t to) {
     nodes_.push_back({});
     if (to - from == 1) {
         const Item& it = items[from];
-        nodes_[size_t(at)] = {index_.leafBox(it.line, it.leaf), -1, it.line, it.leaf};
+        nodes_[size_t(at)] = {index_.nodeBox(it.line, index_.itemLevel(it.line), it.node), -1,
+                              it.line, it.node};
         return at;
     }
     VertexIndex::Box spread{items[from].cx, items[from].cy, items[from].cx, items[from].cy};
@@ -74,7 +85,7 @@ int32_t InnerNearest::build(std::vector<Item>& items, size_t from, size_t to) {
     n.second = b;
     const int32_t oa = nodes_[size_t(a)].owner, ob = nodes_[size_t(b)].owner;
     n.owner = oa == ob ? oa : -1;
-    n.leaf = 0;
+    n.item = 0;
     return at;
 }
 
@@ -90,21 +101,16 @@ void InnerNearest::buildStarts(size_t from, size_t to, bool byX) {
 }
 
 bool InnerNearest::startsInside(int32_t top, int32_t line) {
-    Asked& a = asked_[size_t(line)];
-    if (a.top[0] == top) return a.inside[0];
-    if (a.top[1] == top) return a.inside[1];
+    const uint64_t key = (uint64_t(uint32_t(top)) << 32) | uint32_t(line);
+    Asked& a = asked_[size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & askedMask_];
+    if (a.top == top && a.line == line) return a.inside;
     const FPoint& p = lines_[size_t(line)]->pnts[0];
-    const bool inside = runs_.contains(top, p.x, p.y);
-    a.top[1] = a.top[0];
-    a.inside[1] = a.inside[0];
-    a.top[0] = top;
-    a.inside[0] = inside;
-    return inside;
+    a = {top, line, runs_.contains(top, p.x, p.y)};
+    return a.inside;
 }
 
 // Whether a start within box, other than top's own, lies inside top. The box is top's
-// bounding box, widened a little on the left: a point left of every vertex is outside
-// unless a difference of coordinates rounds, which only a far wider span allows.
+// bounding box, reaching on the left as far as a start could be inside.
 bool InnerNearest::anyStartInside(int32_t top, size_t from, size_t to, bool byX,
                                   const VertexIndex::Box& box) {
     if (from >= to) return false;
@@ -129,8 +135,7 @@ bool InnerNearest::hasStarters(int32_t top) {
     if (leaves == 0) return false;
     VertexIndex::Box box = index_.leafBox(top, 0);
     for (int32_t leaf = 1; leaf < leaves; ++leaf) box = merged(box, index_.leafBox(top, leaf));
-    const float reach = std::max(std::fabs(box.x0), std::fabs(box.x1));
-    box.x0 = std::nextafter(box.x0 - reach * 0x1p-20f, -3.4e38f);
+    box.x0 = clearlyLeftBelow(box.x0, box.x1);
     if (anyStartInside(top, 0, starts_.size(), true, box)) known = 1;
     return known == 1;
 }
@@ -150,7 +155,7 @@ int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
         const Node& n = nodes_[size_t(p.node)];
         if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
         if (n.second < 0) {
-            index_.visitLeaf(n.owner, n.leaf, x, y, best);
+            index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
             continue;
         }
         // The nearer child on top, so that it is searched first.
@@ -215,6 +220,14 @@ void InnerNearest::nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* 
             continue;
         }
         collectNear(top, x0, y0, VertexIndex::sharedReach(dist[q], pts.gap(q, end - 1)));
+        if (near_.size() > VertexIndex::maxShared) {
+            // Vertices dense beside the point: the index does better point by point.
+            for (int32_t r = q + 1; r < end; ++r) {
+                chosen[r] = nearestInner(top, pts.x(r), pts.y(r), dist[r]);
+            }
+            q = end;
+            continue;
+        }
         Hint hint = hints_[size_t(top)];
         for (int32_t r = q + 1; r < end; ++r) {
             const float x = pts.x(r), y = pts.y(r);
@@ -223,7 +236,7 @@ void InnerNearest::nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* 
             for (const int32_t node : near_) {
                 const Node& n = nodes_[size_t(node)];
                 if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
-                    index_.visitLeaf(n.owner, n.leaf, x, y, best);
+                    index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
                 }
             }
             if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};

@@ -29,24 +29,25 @@ public:
     void nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* chosen, float* dist);
 
 private:
+    // The tree's leaves are nodes of the contours' own trees, at their itemLevel.
     struct Node {
         VertexIndex::Box box;
         int32_t second;  // index of the second child; -1 for a leaf
         int32_t owner;   // the contour of every leaf below, or -1 when they are several
-        int32_t leaf;    // for a leaf: its index within the owner
+        int32_t item;    // for a leaf: its node within the owner's tree
     };
     struct Item {
-        int32_t line, leaf;
+        int32_t line, node;
         float cx, cy;
     };
     struct Start {
         float x, y;
         int32_t line;
     };
-    // Remembers the last two contours a candidate was tested against.
+    // One remembered answer of startsInside; the memo keeps one per slot, the latest.
     struct Asked {
-        int32_t top[2] = {-1, -1};
-        bool inside[2] = {false, false};
+        int32_t top = -1, line = -1;
+        bool inside = false;
     };
 
     int32_t build(std::vector<Item>& items, size_t from, size_t to);
@@ -64,7 +65,8 @@ private:
     const VertexIndex& index_;
     std::vector<Node> nodes_;
     std::vector<Start> starts_;  // a k-d tree: each range's median splits it
-    std::vector<Asked> asked_;
+    std::vector<Asked> asked_;  // a power of two of slots
+    size_t askedMask_;
     std::vector<int8_t> starters_;  // per contour: -1 unknown, 0 none, 1 some
     struct Hint {
         int32_t line = -1, leaf = 0;
@@ -75,7 +77,7 @@ private:
         double low;
     };
     std::vector<Pending> stack_;
-    std::vector<int32_t> near_;  // leaf nodes
+    std::vector<int32_t> near_;  // leaves of the tree
 };
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "contour/floatMath.h"
+#include "grid/geometry.h"
 
 namespace velmora {
 
@@ -44,9 +45,8 @@ void resetFound(const Found& f) {
 template <typename Searched, typename InSector>
 void nearestInSector(const IsoLineSet* lineSet, float px, float py, const Found& f, int32_t skipNo,
                      Searched searched, InSector inSector) {
-    const IsoLine* line = lineSet->head;
-    for (int32_t k = 0; k < lineSet->lineNum && line != nullptr; ++k, line = line->next) {
-        if (!searched(*line)) continue;
+    walkLines(lineSet, [&](const IsoLine* line, int32_t k) {
+        if (!searched(*line)) return true;
         for (int32_t i = 0; i < line->pntNum; ++i) {
             const float vx = line->pnts[i].x;
             const float vy = line->pnts[i].y;
@@ -54,10 +54,7 @@ void nearestInSector(const IsoLineSet* lineSet, float px, float py, const Found&
             // side; one-sided on purpose, the -x side always goes on.
             if (!(double(*f.nearDist) > double(vx) - px)) continue;
             if (k == skipNo) continue;
-            const double ddx = double(vx) - px;
-            const double ddy = double(vy) - py;
-            const float sq = toFloat(ddx * ddx + ddy * ddy);
-            const float d = toFloat(std::sqrt(double(sq)));
+            const float d = distanceOfSquares(squaredDistance(line->pnts[i], px, py));
             if (!(d < *f.nearDist)) continue;
             float fs = 0.0f;
             float dir = 0.0f;
@@ -70,7 +67,8 @@ void nearestInSector(const IsoLineSet* lineSet, float px, float py, const Found&
             *f.nearVal = line->lineVal;
             *f.nearNo = k;
         }
-    }
+        return true;
+    });
 }
 
 }  // namespace

@@ -9,23 +9,23 @@
 
 #include "contour/floatMath.h"
 #include "grid/geometry.h"
+#include "grid/sentinels.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr float distanceCap = 9999.0f;
-constexpr float unsetCell = 999999.0f;
 constexpr float flatPeak = 3.5f;       // peak over a lone contour of value 0
 constexpr double lonePeakRise = 0.3;   // peak over a lone contour: value plus this share
 constexpr double stepPeakRise = 0.67;  // peak over nested contours: value plus this many steps
 
 const IsoLine* lineByNo(const IsoLineSet* set, int32_t lineNo) {
-    const IsoLine* line = set->head;
-    for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
-        if (line->lineNo == lineNo) return line;
-    }
-    return nullptr;
+    const IsoLine* found = nullptr;
+    walkLines(set, [&](const IsoLine* line, int32_t) {
+        if (line->lineNo == lineNo) found = line;
+        return found == nullptr;
+    });
+    return found;
 }
 
 }  // namespace
@@ -43,14 +43,14 @@ void findEncLines(const IsoLineSet* set, float x, float y, float* encVal, float*
                   int32_t* encNo, int32_t& encCount) {
     if (set == nullptr) return;
     int32_t count = 0;
-    const IsoLine* line = set->head;
-    for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
-        if (!ptInLine(x, y, line)) continue;
+    walkLines(set, [&](const IsoLine* line, int32_t) {
+        if (!ptInLine(x, y, line)) return true;
         encVal[count] = line->lineVal;
         encNo[count] = line->lineNo;
         encDist[count] = nearestVertexDist(line, x, y);
         ++count;
-    }
+        return true;
+    });
     encCount = count;
     sortByValue(encVal, encDist, encNo, encCount);
 }
@@ -68,26 +68,26 @@ void sortByValue(float* encVal, float* encDist, int32_t* encNo, const int32_t& e
 }
 
 void lineDistAll(const IsoLineSet* set, float x, float y, float* lineDist) {
-    const IsoLine* line = set->head;
-    for (int32_t k = 0; k < set->lineNum && line != nullptr; ++k, line = line->next) {
+    walkLines(set, [&](const IsoLine* line, int32_t) {
         lineDist[line->lineNo] = nearestVertexDist(line, x, y);
-    }
+        return true;
+    });
 }
 
 const IsoLine* nearestInnerLine(const IsoLineSet* set, const IsoLine* line, const float* lineDist) {
     float nearest = distanceCap;
     const IsoLine* reline = nullptr;
-    const IsoLine* other = set->head;
-    for (int32_t k = 0; k < set->lineNum && other != nullptr; ++k, other = other->next) {
-        if (other->lineNo == line->lineNo) continue;
-        if (other->pntNum < 1) continue;
-        if (!ptInLine(other->pnts[0].x, other->pnts[0].y, line)) continue;
+    walkLines(set, [&](const IsoLine* other, int32_t) {
+        if (other->lineNo == line->lineNo) return true;
+        if (other->pntNum < 1) return true;
+        if (!ptInLine(other->pnts[0].x, other->pnts[0].y, line)) return true;
         // Strict: the first in list order wins a tie, and 9999 is never chosen.
         if (lineDist[other->lineNo] < nearest) {
             nearest = lineDist[other->lineNo];
             reline = other;
         }
-    }
+        return true;
+    });
     return reline;
 }
 
@@ -96,6 +96,10 @@ float lineInterp(float v1, float d1, float v2, float d2) {
     // Both distances 0: the point is where both values sit; keep the first (enclosing) one.
     if (sumDist == 0) return v1;
     return toFloat((double(v2) * d1 + double(v1) * d2) / sumDist);
+}
+
+float peakBlend(float vout, float dout, float peak, const FPoint& centre, float x, float y) {
+    return lineInterp(vout, dout, peak, distanceOfSquares(squaredDistance(centre, x, y)));
 }
 
 float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* encDist,
@@ -122,12 +126,9 @@ float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* 
     }
 
     const std::unique_ptr<FPoint> centre(lineCenter(set, encNo[last]));
-    const double dx = double(X) - centre->x;
-    const double dy = double(Y) - centre->y;
-    const float sq = toFloat(dx * dx + dy * dy);
-    const float dc = toFloat(std::sqrt(double(sq)));
-    return lineInterp(vout, dout,
-                      peakOver(encVal[last], encCount > 1 ? encVal[last - 1] : 0.0f, encCount), dc);
+    return peakBlend(vout, dout,
+                     peakOver(encVal[last], encCount > 1 ? encVal[last - 1] : 0.0f, encCount),
+                     *centre, X, Y);
 }
 
 }  // namespace velmora

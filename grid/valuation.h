@@ -32,6 +32,10 @@ float lineInterp(float v1, float d1, float v2, float d2);
 // encCount is 2 or more.
 float peakOver(float vout, float below, int32_t encCount);
 
+// lineInterp of vout at dout with the peak at the point's distance from centre, the distance
+// from its sum of squares as a vertex's is.
+float peakBlend(float vout, float dout, float peak, const FPoint& centre, float x, float y);
+
 // The value of the grid point (X, Y), which must lie inside at least one contour. The work
 // arrays need room for every contour enclosing the point.
 float pointValue(const IsoLineSet* set, float X, float Y, float* encVal, float* encDist,

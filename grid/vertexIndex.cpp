@@ -14,26 +14,37 @@
 #include <limits>
 
 #include "contour/floatMath.h"
+#include "grid/geometry.h"
+#include "grid/sentinels.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr float distanceCap = 9999.0f;
 constexpr int32_t leafSize = VertexIndex::leafSize;
 constexpr int32_t fanOut = 4;
 constexpr int32_t fanShift = 2;  // fanOut = 2^fanShift
 // Widens the square of the next float above a distance so that no sum of squares that could
-// round to that distance or below is passed over.
+// round to that distance or below is passed over: the sum's rounding to float moves it by
+// 2^-24 of itself at most.
 constexpr double tieWiden = 1.0 + 0x1p-20;
+// At least the root of tieWiden.
+constexpr double tieWidenRoot = 1.0 + 0x1p-21;
 // Relative slack on distances computed in double from float coordinates: far above their
 // rounding, far below any gap that matters.
 constexpr double slack = 1e-10;
+// The chord test's few double roundings, each 2^-53 of its value.
+constexpr double chordRounding = 1.0 + 1e-12;
+// ulp(d) <= d * floatStep for a normal float d, and leastFloat below.
+constexpr double floatStep = 0x1p-23;
+constexpr double leastFloat = 0x1p-149;
+// A float distance lies within 2^-22 of the true one, so two of them within this share.
+constexpr double twoDistancesWiden = 1.0 + 0x1p-19;
+// Far above the roundings of distances between subnormal coordinates.
+constexpr double subnormalReach = 0x1p-140;
 
-float distOf(double s) { return toFloat(std::sqrt(double(toFloat(s)))); }
-
-// Above the next float after d: ulp(d) <= d * 2^-23 for normal d, and 2^-149 below.
-double aboveNext(float d) { return double(d) * (1 + 0x1p-23) + 0x1p-149; }
+// Above the next float after d.
+double aboveNext(float d) { return double(d) * (1 + floatStep) + leastFloat; }
 
 // Every S above this rounds to a distance above d.
 double tieBound(float d) {
@@ -42,7 +53,7 @@ double tieBound(float d) {
 }
 
 // At least the root of tieBound(d), widened for the chord test's roundings.
-double tieReach(float d) { return aboveNext(d) * (1 + 0x1p-21) * (1 + 1e-12); }
+double tieReach(float d) { return aboveNext(d) * tieWidenRoot * chordRounding; }
 
 // Distance from v to the segment from a to b, in double.
 double segmentDist(double vx, double vy, const FPoint& a, const FPoint& b) {
@@ -64,7 +75,7 @@ bool chordPrunes(const FPoint* p, int32_t n, int32_t level, int32_t index, float
     const int32_t last = static_cast<int32_t>(std::min<int64_t>(n, (index + 1) * span) - 1);
     const FPoint& a = p[first];
     const FPoint& b = p[last];
-    const double lim = (double(bulge) + reach) * (1 + 1e-12);
+    const double lim = (double(bulge) + reach) * chordRounding;
     const double lim2 = lim * lim;
     const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
     const double dx = double(x) - a.x, dy = double(y) - a.y;
@@ -144,17 +155,16 @@ void VertexIndex::visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& bes
     double s = std::numeric_limits<double>::infinity();
     for (int32_t i = leaf * leafSize; i < end; ++i) {
         // The scan's own sum of squares, before its rounding to float.
-        const double dx = double(line->pnts[i].x) - x;
-        const double dy = double(line->pnts[i].y) - y;
-        const double si = dx * dx + dy * dy;
+        const double si = squaredDistance(line->pnts[i], x, y);
         if (si < s) s = si;
     }
     if (!(s <= best.bound)) return;
-    const float d = distOf(s);
+    const float d = distanceOfSquares(s);
     if (best.improvedBy(d, k)) best.take(d, k, leaf);
 }
 
-void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const {
+void VertexIndex::searchFrom(int32_t k, int32_t level, int32_t index, float x, float y,
+                             Best& best, int32_t skipLeaf) const {
     const Tree& t = trees_[size_t(k)];
     if (t.levels == 0) return;
     const IsoLine* line = lines_[size_t(k)];
@@ -168,8 +178,7 @@ void VertexIndex::searchLine(int32_t k, float x, float y, Best& best, int32_t sk
     auto boxLow = [&](size_t at) { return lowerBound(boxes_[at], x, y); };
     Node stack[fanOut * 32];  // fanOut - 1 waiting at each of at most 16 levels, and one
     int32_t top = 0;
-    const size_t rootAt = size_t(levelBase_[size_t(t.firstLevel + t.levels - 1)]);
-    stack[top++] = {t.levels - 1, 0, boxLow(rootAt)};
+    stack[top++] = {level, index, boxLow(size_t(levelBase_[size_t(t.firstLevel + level)] + index))};
     while (top > 0) {
         const Node node = stack[--top];
         if (node.low > best.bound) continue;
@@ -205,7 +214,7 @@ float VertexIndex::nearest(int32_t k, float x, float y) {
     // Where the last answer was found first: the bound it gives prunes most of the tree.
     const int32_t hint = lastLeaf_[size_t(k)];
     visitLeaf(k, hint, x, y, best);
-    searchLine(k, x, y, best, hint);
+    searchFrom(k, t.levels - 1, 0, x, y, best, hint);
     if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
     return best.d;
 }
@@ -213,7 +222,7 @@ float VertexIndex::nearest(int32_t k, float x, float y) {
 double VertexIndex::sharedReach(float d, double w) {
     // A point q within w of p has an answer at most w farther than p's; a vertex that ties
     // it lies within tieReach of that from q, and so w more from p.
-    return (tieReach(d) + w) * (1 + 0x1p-19) + w + 0x1p-140;
+    return (tieReach(d) + w) * twoDistancesWiden + w + subnormalReach;
 }
 
 void VertexIndex::nearestAlong(int32_t k, const PointRun& pts, float* out) {
@@ -255,6 +264,12 @@ void VertexIndex::nearestAlong(int32_t k, const PointRun& pts, float* out) {
             const int32_t last = std::min(levelSize_[lv - 1], firstChild + fanOut);
             for (int32_t c = firstChild; c < last; ++c) stack[top++] = {node.level - 1, c};
         }
+        if (near_.size() > maxShared) {
+            // Vertices dense beside the point: the tree does better point by point.
+            for (int32_t r = q + 1; r < end; ++r) out[r] = nearest(k, pts.x(r), pts.y(r));
+            q = end;
+            continue;
+        }
         int32_t hint = lastLeaf_[size_t(k)];
         const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
         for (int32_t r = q + 1; r < end; ++r) {
@@ -272,6 +287,18 @@ void VertexIndex::nearestAlong(int32_t k, const PointRun& pts, float* out) {
         lastLeaf_[size_t(k)] = hint;
         q = end;
     }
+}
+
+int32_t VertexIndex::itemLevel(int32_t k) const {
+    return std::min(trees_[size_t(k)].levels - 1, 2);
+}
+
+int32_t VertexIndex::nodeCount(int32_t k, int32_t level) const {
+    return levelSize_[size_t(trees_[size_t(k)].firstLevel + level)];
+}
+
+const VertexIndex::Box& VertexIndex::nodeBox(int32_t k, int32_t level, int32_t index) const {
+    return boxes_[size_t(levelBase_[size_t(trees_[size_t(k)].firstLevel + level)] + index)];
 }
 
 int32_t VertexIndex::leafCount(int32_t k) const {

@@ -21,7 +21,8 @@ struct PointRun {
     bool vertical;
     float x(int32_t q) const { return vertical ? fixed : along[q]; }
     float y(int32_t q) const { return vertical ? along[q] : fixed; }
-    // At least the way from point q to point r.
+    // At least the way from point q to point r: a difference of floats in double is exact
+    // or off by 2^-53 of itself.
     double gap(int32_t q, int32_t r) const {
         return std::fabs(double(along[r]) - along[q]) * (1 + 0x1p-50);
     }
@@ -44,6 +45,8 @@ public:
     static double sharedReach(float d, double w);
     // Points that share one search at most: the shared leaves are tried at each.
     static constexpr int32_t maxSharedPoints = 256;
+    // Shared leaves or nodes at most: beyond, a search of its own for each point costs less.
+    static constexpr size_t maxShared = 24;
 
     struct Box {
         float x0, y0, x1, y1;
@@ -76,18 +79,30 @@ public:
         const double gy = std::max(0.0, std::max(double(box.y0) - y, double(y) - box.y1));
         return (gx * gx + gy * gy) * pruneShrink;
     }
-    // Covers the few roundings in lowerBound and in each vertex's sum of squares.
+    // Covers the few roundings in lowerBound and in each vertex's sum of squares, each 2^-53
+    // of its value.
     static constexpr double pruneShrink = 1.0 - 1e-13;
     // Offers every vertex of one leaf of contour k to best.
     void visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const;
+
+    // The level whose nodes another index may hold as items: nodes of up to 128 vertices, or
+    // the whole contour when it is smaller; -1 for a contour without vertices.
+    int32_t itemLevel(int32_t k) const;
+    int32_t nodeCount(int32_t k, int32_t level) const;
+    const Box& nodeBox(int32_t k, int32_t level, int32_t index) const;
+    // Every leaf below one node of contour k that could improve on best.
+    void searchNode(int32_t k, int32_t level, int32_t index, float x, float y, Best& best) const {
+        searchFrom(k, level, index, x, y, best, -1);
+    }
 
 private:
     struct Tree {
         int32_t firstLevel;  // into levelBase_ and levelSize_
         int32_t levels;      // 0 for a contour without vertices
     };
-    // Every leaf of contour k but skipLeaf that could improve on best.
-    void searchLine(int32_t k, float x, float y, Best& best, int32_t skipLeaf) const;
+    // Every leaf below the node but skipLeaf that could improve on best.
+    void searchFrom(int32_t k, int32_t level, int32_t index, float x, float y, Best& best,
+                    int32_t skipLeaf) const;
 
     std::vector<const IsoLine*> lines_;
     std::vector<Tree> trees_;
