@@ -81,11 +81,13 @@ void runBothPaths(const char* path, const float* a, int64_t nx, int64_t ny, floa
             "fast path cells differ from the plain path's");
     require(output->take() == lines, "fast path lines differ from the plain path's");
     // The sweep rainmain did not choose, whichever it was.
-    for (const velmora::RunPath p : {velmora::RunPath::fastByRows, velmora::RunPath::fastByColumns}) {
+    for (const velmora::RunPath p :
+         {velmora::RunPath::fastByRows, velmora::RunPath::fastByColumns}) {
         velmora::gridRun(path, other.get(), args, p);
         require(std::memcmp(grid, other.get(), cells * sizeof(float)) == 0,
                 "cells by rows or by columns differ from the plain path's");
-        require(output->take() == lines, "lines by rows or by columns differ from the plain path's");
+        require(output->take() == lines,
+                "lines by rows or by columns differ from the plain path's");
     }
 }
 

@@ -92,8 +92,8 @@ public:
         innerNearest_.nearestInnerAlong(e.top, pts, inner_.data(), din_.data());
         index_.nearestAlong(e.top, pts, dout_.data());
         for (int32_t q = 0; q < pts.count; ++q) {
-            out[q] = value(e, pts.x(q), pts.y(q), dout_[size_t(q)], inner_[size_t(q)],
-                           din_[size_t(q)]);
+            out[q] =
+                value(e, pts.x(q), pts.y(q), dout_[size_t(q)], inner_[size_t(q)], din_[size_t(q)]);
         }
     }
 
@@ -140,10 +140,10 @@ public:
               const std::vector<float>& ys, Sweep sweep)
         : xs_(xs), ys_(ys), runs_(lines), rows_(runs_, xs, ys), columns_(lines, xs, ys) {
         // A run test costs two binary searches and a share of a sort, an edge test one.
-        byColumns_ = sweep == Sweep::columns ||
-                     (sweep == Sweep::cheaper &&
-                      columns_.cost() * std::log2(double(ys.size()) + 1) <
-                          rows_.cost() * (std::log2(double(xs.size()) + 1) + 8));
+        byColumns_ =
+            sweep == Sweep::columns ||
+            (sweep == Sweep::cheaper && columns_.cost() * std::log2(double(ys.size()) + 1) <
+                                            rows_.cost() * (std::log2(double(xs.size()) + 1) + 8));
     }
 
     const CrossingRuns& runs() const { return runs_; }

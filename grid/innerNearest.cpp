@@ -15,8 +15,7 @@ namespace velmora {
 namespace {
 
 VertexIndex::Box merged(const VertexIndex::Box& a, const VertexIndex::Box& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // Room for every pair of contours when they are few, within a fixed bound when many.

@@ -53,8 +53,7 @@ private:
     int32_t build(std::vector<Item>& items, size_t from, size_t to);
     void buildStarts(size_t from, size_t to, bool byX);
     bool startsInside(int32_t top, int32_t line);
-    bool anyStartInside(int32_t top, size_t from, size_t to, bool byX,
-                        const VertexIndex::Box& box);
+    bool anyStartInside(int32_t top, size_t from, size_t to, bool byX, const VertexIndex::Box& box);
     bool hasStarters(int32_t top);
     // Every leaf of a candidate for top whose box lies within reach of (x, y), into near_.
     void collectNear(int32_t top, float x, float y, double reach);
@@ -65,7 +64,7 @@ private:
     const VertexIndex& index_;
     std::vector<Node> nodes_;
     std::vector<Start> starts_;  // a k-d tree: each range's median splits it
-    std::vector<Asked> asked_;  // a power of two of slots
+    std::vector<Asked> asked_;   // a power of two of slots
     size_t askedMask_;
     std::vector<int8_t> starters_;  // per contour: -1 unknown, 0 none, 1 some
     struct Hint {

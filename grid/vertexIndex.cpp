@@ -163,8 +163,8 @@ void VertexIndex::visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& bes
     if (best.improvedBy(d, k)) best.take(d, k, leaf);
 }
 
-void VertexIndex::searchFrom(int32_t k, int32_t level, int32_t index, float x, float y,
-                             Best& best, int32_t skipLeaf) const {
+void VertexIndex::searchFrom(int32_t k, int32_t level, int32_t index, float x, float y, Best& best,
+                             int32_t skipLeaf) const {
     const Tree& t = trees_[size_t(k)];
     if (t.levels == 0) return;
     const IsoLine* line = lines_[size_t(k)];

@@ -63,9 +63,7 @@ public:
         Best();
         void take(float dist, int32_t k, int32_t at);
         // True when (dist, k) comes before what best holds: nearer, or as near and first.
-        bool improvedBy(float dist, int32_t k) const {
-            return dist < d || (dist == d && k < line);
-        }
+        bool improvedBy(float dist, int32_t k) const { return dist < d || (dist == d && k < line); }
     };
 
     // Leaves are runs of leafSize consecutive vertices.

@@ -671,8 +671,7 @@ void expectSameRuns(const Case& c, const std::string& caseLabel) {
             ADD_FAILURE() << label << ": output differs at byte " << at << ", plain line \""
                           << plain.io.out.substr(from, plain.io.out.find('\n', from) - from)
                           << "\", fast line \""
-                          << rows.io.out.substr(from, rows.io.out.find('\n', from) - from)
-                          << "\"";
+                          << rows.io.out.substr(from, rows.io.out.find('\n', from) - from) << "\"";
             return;
         }
         for (size_t k = 0; k < plain.grid.size(); ++k) {
