@@ -109,15 +109,8 @@ void ColumnSweep::columnIntervals(int32_t i, std::vector<RowInterval>& out) {
             }
             t = same;
         }
-        if (!yRising_) {
-            // Counted in ascending y; y indexes run the other way.
-            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(firstOut), out.end());
-            for (size_t q = firstOut; q < out.size(); ++q) {
-                const int32_t b = rows - out[q].end;
-                out[q].end = rows - out[q].begin;
-                out[q].begin = b;
-            }
-        }
+        // Counted in ascending y; y indexes may run the other way.
+        if (!yRising_) flipIntervals(out, firstOut, rows);
     }
 }
 

@@ -118,6 +118,15 @@ RowSweep::RowSweep(const CrossingRuns& runs, const std::vector<float>& xs,
               [this](int32_t u, int32_t v) { return firstRow_[size_t(u)] < firstRow_[size_t(v)]; });
 }
 
+void flipIntervals(std::vector<RowInterval>& out, size_t from, int32_t count) {
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    for (size_t q = from; q < out.size(); ++q) {
+        const int32_t b = count - out[q].end;
+        out[q].end = count - out[q].begin;
+        out[q].begin = b;
+    }
+}
+
 double RowSweep::cost() const {
     double total = double(ys_.size());
     for (const int32_t r : order_) total += double(lastRow_[size_t(r)] - firstRow_[size_t(r)] + 1);
@@ -176,15 +185,8 @@ void RowSweep::rowIntervals(int32_t j, std::vector<RowInterval>& out) {
                 out.push_back({line, from, to});
             }
         }
-        if (!xRising_) {
-            // Places counted in ascending x; x indexes run the other way.
-            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(firstOut), out.end());
-            for (size_t q = firstOut; q < out.size(); ++q) {
-                const int32_t b = width - out[q].end;
-                out[q].end = width - out[q].begin;
-                out[q].begin = b;
-            }
-        }
+        // Places counted in ascending x; x indexes may run the other way.
+        if (!xRising_) flipIntervals(out, firstOut, width);
         h = end;
     }
 }

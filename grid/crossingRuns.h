@@ -55,6 +55,10 @@ struct RowInterval {
     int32_t begin, end;
 };
 
+// Intervals out[from..] counted along ascending coordinates turned into intervals of indexes
+// that run the other way, count of them.
+void flipIntervals(std::vector<RowInterval>& out, size_t from, int32_t count);
+
 // The inside intervals of every contour, row after row. xs[i] and ys[j] are the grid's x and
 // y; each must be monotonic, as the grid layout makes them.
 class RowSweep {
