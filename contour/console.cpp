@@ -8,6 +8,11 @@ namespace velmora {
 
 void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+void printStreamLineEnded(std::string_view line) {
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.flush();
+}
+
 void printStreamLine(std::string_view text) {
     // One write and one flush: a point line costs what writing a line costs.
     char buf[256];

@@ -13,6 +13,9 @@ void printText(std::string_view text);
 // A line on the standard output stream: the text, a newline, a flush.
 void printStreamLine(std::string_view text);
 
+// The same for a text that already ends with its newline.
+void printStreamLineEnded(std::string_view line);
+
 // A formatted print to standard error.
 void printError(std::string_view text);
 

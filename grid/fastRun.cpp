@@ -83,28 +83,26 @@ public:
         return e;
     }
 
-    // The values of the points of pts, all under e.
-    void values(const Enclosure& e, const PointRun& pts, float* out) {
-        const size_t n = size_t(pts.count);
-        inner_.resize(n);
-        din_.resize(n);
-        dout_.resize(n);
-        innerNearest_.nearestInnerAlong(e.top, pts, inner_.data(), din_.data());
-        index_.nearestAlong(e.top, pts, dout_.data());
-        for (int32_t q = 0; q < pts.count; ++q) {
-            out[q] =
-                value(e, pts.x(q), pts.y(q), dout_[size_t(q)], inner_[size_t(q)], din_[size_t(q)]);
-        }
-    }
-
-private:
-    float value(const Enclosure& e, float x, float y, float dout, int32_t k, float din) {
+    // The value of the point (x, y) under e.
+    float value(const Enclosure& e, float x, float y) {
+        const float dout = index_.nearestNear(e.top, x, y);
+        float din = 0.0f;
+        const int32_t k = innerNearest_.nearestInnerNear(e.top, x, y, din);
         // None within 9999 of the point, or none at all: the peak, as the plain valuation
         // falls back to.
         if (k >= 0) return lineInterp(e.vout, dout, lines_[size_t(k)]->lineVal, din);
         return peakBlend(e.vout, dout, e.peak, centre(e.top), x, y);
     }
 
+    // Points from here on lie within span of each other, and the ones before are done with.
+    void startTile(double span) {
+        index_.forgetNear();
+        index_.setNearSpan(span);
+        innerNearest_.forgetNear();
+        innerNearest_.setNearSpan(span);
+    }
+
+private:
     const FPoint& centre(int32_t k) {
         if (!centreKnown_[size_t(k)]) {
             centres_[size_t(k)] = lineBoxCentre(lines_[size_t(k)]);
@@ -120,9 +118,6 @@ private:
     std::vector<bool> centreKnown_;
     std::vector<float> values_;
     std::vector<int32_t> scratch_;
-    std::vector<int32_t> inner_;
-    std::vector<float> din_;
-    std::vector<float> dout_;
 };
 
 struct Event {
@@ -155,11 +150,6 @@ public:
         } else {
             rows_.rowIntervals(n, out);
         }
-    }
-    // The points of grid line n from index at, count of them.
-    PointRun points(int32_t n, int32_t at, int32_t count) const {
-        if (byColumns_) return {ys_.data() + at, count, xs_[size_t(n)], true};
-        return {xs_.data() + at, count, ys_[size_t(n)], false};
     }
     size_t cell(int32_t n, int32_t along) const {
         return byColumns_ ? cellOf(n, along) : cellOf(along, n);
@@ -219,6 +209,19 @@ private:
     size_t e_ = 0;
     std::vector<int32_t> members_;
 };
+
+// The greatest way between two points of the tile [i0, i1) by [j0, j1).
+double tileSpan(const std::vector<float>& xs, const std::vector<float>& ys, int32_t i0, int32_t i1,
+                int32_t j0, int32_t j1) {
+    const double w = std::fabs(double(xs[size_t(i1 - 1)]) - xs[size_t(i0)]);
+    const double h = std::fabs(double(ys[size_t(j1 - 1)]) - ys[size_t(j0)]);
+    return std::sqrt(w * w + h * h);
+}
+
+// The enclosure of a valued cell rides in its insideFlag until the cell is valued, as
+// enclosedMark(index): below both marks, so that no cell can be taken for another.
+int32_t enclosedMark(size_t index) { return -2 - static_cast<int32_t>(index); }
+size_t enclosureOf(int32_t mark) { return size_t(-2 - int64_t(mark)); }
 
 }  // namespace
 
@@ -286,6 +289,8 @@ void markInsideFast(const IsoLineSet* set, Sweep sweep) {
     }
 }
 
+// Two passes. Along the grid lines, each stretch's enclosure. Then the values tile by tile:
+// points close together in both directions share the collections of vertices near them.
 void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
     if (set == nullptr || xNum < 1 || yNum < 1) return;
     const std::vector<const IsoLine*> lines = linesOf(set);
@@ -293,8 +298,8 @@ void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
     const std::vector<float> ys = gridYs();
     GridLines gridLines(lines, xs, ys, sweep);
     RowValuer valuer(lines, gridLines.runs());
+    std::vector<Enclosure> encs;
     std::vector<RowInterval> intervals;
-    std::vector<float> values;
     Stretches stretches;
     for (int32_t n = 0; n < gridLines.count(); ++n) {
         gridLines.intervals(n, intervals);
@@ -302,11 +307,25 @@ void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
         int32_t begin = 0, end = 0;
         const std::vector<int32_t>* members = nullptr;
         while (stretches.next(begin, end, members)) {
-            const Enclosure enc = valuer.enclosure(*members);
-            values.resize(size_t(end - begin));
-            valuer.values(enc, gridLines.points(n, begin, end - begin), values.data());
-            for (int32_t a = begin; a < end; ++a) {
-                grid[gridLines.cell(n, a)] = values[size_t(a - begin)];
+            const int32_t mark = enclosedMark(encs.size());
+            encs.push_back(valuer.enclosure(*members));
+            for (int32_t a = begin; a < end; ++a) insideFlag[gridLines.cell(n, a)] = mark;
+        }
+    }
+    constexpr int32_t tileSize = 16;
+    for (int32_t i0 = 0; i0 < xNum; i0 += tileSize) {
+        const int32_t i1 = std::min(xNum, i0 + tileSize);
+        for (int32_t j0 = 0; j0 < yNum; j0 += tileSize) {
+            const int32_t j1 = std::min(yNum, j0 + tileSize);
+            valuer.startTile(tileSpan(xs, ys, i0, i1, j0, j1));
+            for (int32_t i = i0; i < i1; ++i) {
+                for (int32_t j = j0; j < j1; ++j) {
+                    const size_t c = cellOf(i, j);
+                    if (insideFlag[c] > outsideMark - 1) continue;
+                    const Enclosure& e = encs[enclosureOf(insideFlag[c])];
+                    grid[c] = valuer.value(e, xs[size_t(i)], ys[size_t(j)]);
+                    insideFlag[c] = insideMark;
+                }
             }
         }
     }

@@ -35,7 +35,8 @@ InnerNearest::InnerNearest(const std::vector<const IsoLine*>& lines, const Cross
       asked_(memoSlots(lines.size())),
       askedMask_(asked_.size() - 1),
       starters_(lines.size(), -1),
-      hints_(lines.size()) {
+      hints_(lines.size()),
+      nearOf_(lines.size(), -1) {
     std::vector<Item> items;
     for (size_t k = 0; k < lines.size(); ++k) {
         const int32_t line = static_cast<int32_t>(k);
@@ -168,17 +169,13 @@ int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
         if (near.low <= best.bound) stack_.push_back(near);
     }
     if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};
-    return answer(best, top, dist);
-}
-
-int32_t InnerNearest::answer(const VertexIndex::Best& best, int32_t, float& dist) {
     if (!(best.d < distanceCap)) return -1;
     dist = best.d;
     return best.line;
 }
 
-void InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
-    near_.clear();
+bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
+    const size_t from = nearPool_.size();
     const double limit = reach * reach;
     stack_.clear();
     stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
@@ -189,7 +186,11 @@ void InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
         const Node& n = nodes_[size_t(p.node)];
         if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
         if (n.second < 0) {
-            near_.push_back(p.node);
+            nearPool_.push_back(p.node);
+            if (nearPool_.size() - from > VertexIndex::maxNear) {
+                nearPool_.resize(from);
+                return false;
+            }
             continue;
         }
         for (const int32_t c : {n.second, p.node + 1}) {
@@ -197,53 +198,53 @@ void InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
             if (low <= limit) stack_.push_back({c, low});
         }
     }
+    return true;
 }
 
-// One collection of the leaves within sharedReach of a point serves the points after it.
-void InnerNearest::nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* chosen,
-                                     float* dist) {
-    for (int32_t q = 0; q < pts.count;) {
-        const float x0 = pts.x(q), y0 = pts.y(q);
-        chosen[q] = nearestInner(top, x0, y0, dist[q]);
-        if (chosen[q] < 0) {
-            ++q;
-            continue;
-        }
-        const double d0 = dist[q];
-        int32_t end = q + 1;
-        while (end < pts.count && end - q < VertexIndex::maxSharedPoints && pts.gap(q, end) <= d0) {
-            ++end;
-        }
-        if (end == q + 1) {
-            ++q;
-            continue;
-        }
-        collectNear(top, x0, y0, VertexIndex::sharedReach(dist[q], pts.gap(q, end - 1)));
-        if (near_.size() > VertexIndex::maxShared) {
-            // Vertices dense beside the point: the index does better point by point.
-            for (int32_t r = q + 1; r < end; ++r) {
-                chosen[r] = nearestInner(top, pts.x(r), pts.y(r), dist[r]);
-            }
-            q = end;
-            continue;
-        }
-        Hint hint = hints_[size_t(top)];
-        for (int32_t r = q + 1; r < end; ++r) {
-            const float x = pts.x(r), y = pts.y(r);
+void InnerNearest::forgetNear() {
+    for (const int32_t top : nearTouched_) nearOf_[size_t(top)] = -1;
+    nearTouched_.clear();
+    nears_.clear();
+    nearPool_.clear();
+}
+
+int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dist) {
+    const int32_t at = nearOf_[size_t(top)];
+    if (at >= 0) {
+        const NearSet& s = nears_[size_t(at)];
+        const double gap = VertexIndex::gapTo(s, x, y);
+        if (gap < s.reach) {
             VertexIndex::Best best;
-            index_.visitLeaf(hint.line, hint.leaf, x, y, best);
-            for (const int32_t node : near_) {
-                const Node& n = nodes_[size_t(node)];
+            const Hint& hint = hints_[size_t(top)];
+            if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
+            for (uint32_t q = s.begin; q < s.end; ++q) {
+                const Node& n = nodes_[size_t(nearPool_[q])];
                 if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
                     index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
                 }
             }
-            if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};
-            chosen[r] = answer(best, top, dist[r]);
+            if (best.d < distanceCap && VertexIndex::covers(s.reach, gap, best.d)) {
+                hints_[size_t(top)] = {best.line, best.leaf};
+                dist = best.d;
+                return best.line;
+            }
         }
-        hints_[size_t(top)] = hint;
-        q = end;
     }
+    const int32_t chosen = nearestInner(top, x, y, dist);
+    if (at == -2 || chosen < 0) return chosen;
+    if (at == -1) nearTouched_.push_back(top);
+    const size_t from = nearPool_.size();
+    // Near a candidate a wide collection would hold many leaves, far from all a few.
+    const double reach =
+        VertexIndex::nearReach(dist, std::min(nearSpan_, std::max(2.0 * dist, nearSpan_ / 4)));
+    if (!collectNear(top, x, y, reach)) {
+        // Candidates dense beside the point: the index does better point by point.
+        nearOf_[size_t(top)] = -2;
+        return chosen;
+    }
+    nearOf_[size_t(top)] = static_cast<int32_t>(nears_.size());
+    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size())});
+    return chosen;
 }
 
 }  // namespace velmora

@@ -24,9 +24,12 @@ public:
     // nearest-vertex distance.
     int32_t nearestInner(int32_t top, float x, float y, float& dist);
 
-    // nearestInner(top, x, y, dist[q]) into chosen[q] for every point q of pts. Points
-    // close together share one search of the index.
-    void nearestInnerAlong(int32_t top, const PointRun& pts, int32_t* chosen, float* dist);
+    // nearestInner, from the leaves collected near an earlier point where they suffice.
+    // Collections last until forgetNear.
+    int32_t nearestInnerNear(int32_t top, float x, float y, float& dist);
+    void forgetNear();
+    // How far apart the points are that one collection should serve.
+    void setNearSpan(double span) { nearSpan_ = span; }
 
 private:
     // The tree's leaves are nodes of the contours' own trees, at their itemLevel.
@@ -55,9 +58,9 @@ private:
     bool startsInside(int32_t top, int32_t line);
     bool anyStartInside(int32_t top, size_t from, size_t to, bool byX, const VertexIndex::Box& box);
     bool hasStarters(int32_t top);
-    // Every leaf of a candidate for top whose box lies within reach of (x, y), into near_.
-    void collectNear(int32_t top, float x, float y, double reach);
-    int32_t answer(const VertexIndex::Best& best, int32_t top, float& dist);
+    // Every leaf of a candidate for top whose box lies within reach of (x, y), onto
+    // nearPool_; false, with nothing added, when there are more than VertexIndex::maxNear.
+    bool collectNear(int32_t top, float x, float y, double reach);
 
     const std::vector<const IsoLine*>& lines_;
     const CrossingRuns& runs_;
@@ -76,7 +79,12 @@ private:
         double low;
     };
     std::vector<Pending> stack_;
-    std::vector<int32_t> near_;  // leaves of the tree
+    // Per top, its collection in nears_, -1 for none, -2 for none worth making.
+    std::vector<int32_t> nearOf_;
+    std::vector<NearSet> nears_;
+    std::vector<int32_t> nearPool_;  // leaves of the tree
+    std::vector<int32_t> nearTouched_;
+    double nearSpan_ = 0;
 };
 
 }  // namespace velmora

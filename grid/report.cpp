@@ -1,5 +1,6 @@
 #include "grid/report.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "contour/console.h"
@@ -41,17 +42,20 @@ void RowReport::startRow(float y) {
 }
 
 void RowReport::point(int32_t i, float value) {
+    char line[3 * general6MaxChars + 4];
+    char* e = line;
     if (!cached_) {
-        line_.clear();
-        char buf[general6MaxChars];
-        line_.append(buf, static_cast<size_t>(writeGeneral6(buf, xs_[size_t(i)]) - buf));
+        e = writeGeneral6(e, xs_[size_t(i)]);
     } else {
-        line_.assign(xText_, xStart_[size_t(i)], xStart_[size_t(i) + 1] - xStart_[size_t(i)]);
+        const size_t n = xStart_[size_t(i) + 1] - xStart_[size_t(i)];
+        std::memcpy(e, xText_.data() + xStart_[size_t(i)], n);
+        e += n;
     }
-    line_ += yPart_;
-    char buf[general6MaxChars];
-    line_.append(buf, static_cast<size_t>(writeGeneral6(buf, value) - buf));
-    printStreamLine(line_);
+    std::memcpy(e, yPart_.data(), yPart_.size());
+    e += yPart_.size();
+    e = writeGeneral6(e, value);
+    *e++ = '\n';
+    printStreamLineEnded(std::string_view(line, static_cast<size_t>(e - line)));
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -25,8 +26,7 @@ private:
     bool cached_;
     std::string xText_;
     std::vector<uint32_t> xStart_;  // text of xs[i]: [xStart_[i], xStart_[i + 1])
-    std::string line_;
-    std::string yPart_;  // "  y " follows the x text in every line
+    std::string yPart_;             // "  y " follows the x text in every line
 };
 
 }  // namespace velmora

@@ -42,6 +42,8 @@ constexpr double leastFloat = 0x1p-149;
 constexpr double twoDistancesWiden = 1.0 + 0x1p-19;
 // Far above the roundings of distances between subnormal coordinates.
 constexpr double subnormalReach = 0x1p-140;
+// A distance between float points computed in double is off by a few 2^-53 of itself.
+constexpr double gapWiden = 1.0 + 0x1p-48;
 
 // Above the next float after d.
 double aboveNext(float d) { return double(d) * (1 + floatStep) + leastFloat; }
@@ -108,7 +110,7 @@ void VertexIndex::Best::take(float dist, int32_t k, int32_t at) {
 }
 
 VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
-    : lines_(lines), lastLeaf_(lines.size(), 0) {
+    : lines_(lines), lastLeaf_(lines.size(), 0), nearOf_(lines.size(), -1) {
     trees_.reserve(lines.size());
     for (const IsoLine* line : lines) {
         Tree t{static_cast<int32_t>(levelBase_.size()), 0};
@@ -219,74 +221,86 @@ float VertexIndex::nearest(int32_t k, float x, float y) {
     return best.d;
 }
 
-double VertexIndex::sharedReach(float d, double w) {
-    // A point q within w of p has an answer at most w farther than p's; a vertex that ties
-    // it lies within tieReach of that from q, and so w more from p.
-    return (tieReach(d) + w) * twoDistancesWiden + w + subnormalReach;
+double VertexIndex::nearReach(float d, double span) {
+    // A point q within span of p has an answer at most span farther than p's; a vertex that
+    // ties it lies within tieReach of that from q, and so span more from p.
+    return (tieReach(d) + span) * twoDistancesWiden + span + subnormalReach;
 }
 
-void VertexIndex::nearestAlong(int32_t k, const PointRun& pts, float* out) {
+double VertexIndex::gapTo(const NearSet& s, float x, float y) {
+    const double dx = double(x) - s.ax, dy = double(y) - s.ay;
+    return std::sqrt(dx * dx + dy * dy) * gapWiden;
+}
+
+bool VertexIndex::covers(double r, double gap, float d) {
+    return (tieReach(d) + gap) * twoDistancesWiden + subnormalReach <= r;
+}
+
+void VertexIndex::forgetNear() {
+    for (const int32_t k : nearTouched_) nearOf_[size_t(k)] = -1;
+    nearTouched_.clear();
+    nears_.clear();
+    nearPool_.clear();
+}
+
+float VertexIndex::nearestNear(int32_t k, float x, float y) {
     const Tree& t = trees_[size_t(k)];
-    for (int32_t q = 0; q < pts.count;) {
-        const float x0 = pts.x(q), y0 = pts.y(q);
-        out[q] = nearest(k, x0, y0);
-        const double d0 = out[q];
-        int32_t end = q + 1;
-        while (d0 < distanceCap && end < pts.count && end - q < maxSharedPoints &&
-               pts.gap(q, end) <= d0) {
-            ++end;
-        }
-        if (end == q + 1) {
-            ++q;
-            continue;
-        }
-        const double reach = sharedReach(out[q], pts.gap(q, end - 1));
-        const double limit = reach * reach;
-        near_.clear();
-        // Every leaf whose box lies within reach, found from the root down.
-        struct Node {
-            int32_t level, index;
-        };
-        Node stack[fanOut * 32];
-        int32_t top = 0;
-        stack[top++] = {t.levels - 1, 0};
-        while (top > 0) {
-            const Node node = stack[--top];
-            const size_t lv = size_t(t.firstLevel + node.level);
-            if (lowerBound(boxes_[size_t(levelBase_[lv] + node.index)], x0, y0) > limit) {
-                continue;
-            }
-            if (node.level == 0) {
-                near_.push_back(node.index);
-                continue;
-            }
-            const int32_t firstChild = node.index * fanOut;
-            const int32_t last = std::min(levelSize_[lv - 1], firstChild + fanOut);
-            for (int32_t c = firstChild; c < last; ++c) stack[top++] = {node.level - 1, c};
-        }
-        if (near_.size() > maxShared) {
-            // Vertices dense beside the point: the tree does better point by point.
-            for (int32_t r = q + 1; r < end; ++r) out[r] = nearest(k, pts.x(r), pts.y(r));
-            q = end;
-            continue;
-        }
-        int32_t hint = lastLeaf_[size_t(k)];
-        const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
-        for (int32_t r = q + 1; r < end; ++r) {
-            const float x = pts.x(r), y = pts.y(r);
+    if (t.levels == 0) return distanceCap;
+    const int32_t at = nearOf_[size_t(k)];
+    if (at >= 0) {
+        const NearSet& s = nears_[size_t(at)];
+        const double gap = gapTo(s, x, y);
+        if (gap < s.reach) {
             Best best;
-            visitLeaf(k, hint, x, y, best);
-            for (const int32_t leaf : near_) {
+            visitLeaf(k, lastLeaf_[size_t(k)], x, y, best);
+            const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
+            for (uint32_t q = s.begin; q < s.end; ++q) {
+                const int32_t leaf = nearPool_[q];
                 if (lowerBound(boxes_[leafBase + size_t(leaf)], x, y) <= best.bound) {
                     visitLeaf(k, leaf, x, y, best);
                 }
             }
-            if (best.line == k) hint = best.leaf;
-            out[r] = best.d;
+            if (best.line == k && best.d < distanceCap && covers(s.reach, gap, best.d)) {
+                lastLeaf_[size_t(k)] = best.leaf;
+                return best.d;
+            }
         }
-        lastLeaf_[size_t(k)] = hint;
-        q = end;
     }
+    const float d = nearest(k, x, y);
+    if (at == -2 || !(d < distanceCap)) return d;
+    // Every leaf whose box lies within reach, found from the root down.
+    // Near a contour a wide collection would hold many leaves, far from it a few.
+    const double reach = nearReach(d, std::min(nearSpan_, std::max(2.0 * d, nearSpan_ / 4)));
+    const double limit = reach * reach;
+    const size_t from = nearPool_.size();
+    struct Node {
+        int32_t level, index;
+    };
+    Node stack[fanOut * 32];
+    int32_t top = 0;
+    stack[top++] = {t.levels - 1, 0};
+    while (top > 0 && nearPool_.size() - from <= maxNear) {
+        const Node node = stack[--top];
+        const size_t lv = size_t(t.firstLevel + node.level);
+        if (lowerBound(boxes_[size_t(levelBase_[lv] + node.index)], x, y) > limit) continue;
+        if (node.level == 0) {
+            nearPool_.push_back(node.index);
+            continue;
+        }
+        const int32_t firstChild = node.index * fanOut;
+        const int32_t last = std::min(levelSize_[lv - 1], firstChild + fanOut);
+        for (int32_t c = firstChild; c < last; ++c) stack[top++] = {node.level - 1, c};
+    }
+    if (at == -1) nearTouched_.push_back(k);
+    if (nearPool_.size() - from > maxNear) {
+        // Vertices dense beside the point: the tree does better point by point.
+        nearPool_.resize(from);
+        nearOf_[size_t(k)] = -2;
+        return d;
+    }
+    nearOf_[size_t(k)] = static_cast<int32_t>(nears_.size());
+    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size())});
+    return d;
 }
 
 int32_t VertexIndex::itemLevel(int32_t k) const {

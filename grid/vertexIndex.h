@@ -12,20 +12,13 @@
 
 namespace velmora {
 
-// Grid points along one row or one column: point q is (along[q], fixed) on a row and
-// (fixed, along[q]) on a column.
-struct PointRun {
-    const float* along;
-    int32_t count;
-    float fixed;
-    bool vertical;
-    float x(int32_t q) const { return vertical ? fixed : along[q]; }
-    float y(int32_t q) const { return vertical ? along[q] : fixed; }
-    // At least the way from point q to point r: a difference of floats in double is exact
-    // or off by 2^-53 of itself.
-    double gap(int32_t q, int32_t r) const {
-        return std::fabs(double(along[r]) - along[q]) * (1 + 0x1p-50);
-    }
+// Leaves or nodes collected once around an anchor point: every one whose box lies within
+// reach of it, items [begin, end) of a pool. A later point near the anchor is answered from
+// them alone when they are sure to hold every vertex that could win or tie there.
+struct NearSet {
+    float ax, ay;
+    double reach;
+    uint32_t begin, end;
 };
 
 class VertexIndex {
@@ -36,17 +29,23 @@ public:
     // nearestVertexDist(lines[k], x, y).
     float nearest(int32_t k, float x, float y);
 
-    // nearest(k, x, y) of every point of pts into out. Points close together share one
-    // search of the tree.
-    void nearestAlong(int32_t k, const PointRun& pts, float* out);
+    // nearest(k, x, y), from the leaves collected near an earlier point where they suffice.
+    // Collections last until forgetNear.
+    float nearestNear(int32_t k, float x, float y);
+    void forgetNear();
+    // How far apart the points are that one collection should serve.
+    void setNearSpan(double span) { nearSpan_ = span; }
 
-    // How far from a point p the vertices lie that could win or tie at any point within w
-    // of p, when the nearest found at p is at distance d.
-    static double sharedReach(float d, double w);
-    // Points that share one search at most: the shared leaves are tried at each.
-    static constexpr int32_t maxSharedPoints = 256;
-    // Shared leaves or nodes at most: beyond, a search of its own for each point costs less.
-    static constexpr size_t maxShared = 24;
+    // The reach of a collection around a point whose nearest vertex is d away, meant to
+    // serve points up to span away.
+    static double nearReach(float d, double span);
+    // At least the way from the anchor of s to (x, y).
+    static double gapTo(const NearSet& s, float x, float y);
+    // True when a collection of reach r around a point gap away from (x, y) holds every
+    // vertex that could win or tie at (x, y), when the nearest among them is d away.
+    static bool covers(double r, double gap, float d);
+    // Collected items at most: beyond, a search of its own for each point costs less.
+    static constexpr size_t maxNear = 32;
 
     struct Box {
         float x0, y0, x1, y1;
@@ -110,7 +109,12 @@ private:
     // How far a node's vertices lie at most from the chord between its first and last.
     std::vector<float> bulge_;
     std::vector<int32_t> lastLeaf_;  // per contour, where its last answer was found
-    std::vector<int32_t> near_;      // leaves collected by nearestAlong
+    // Per contour, its collection in nears_, -1 for none, -2 for none worth making.
+    std::vector<int32_t> nearOf_;
+    std::vector<NearSet> nears_;
+    std::vector<int32_t> nearPool_;  // leaf indexes
+    std::vector<int32_t> nearTouched_;
+    double nearSpan_ = 0;
 };
 
 }  // namespace velmora
