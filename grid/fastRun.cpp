@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "contour/floatMath.h"
@@ -56,18 +57,19 @@ struct Enclosure {
     int32_t top;  // linetmp0
     float vout;   // its value, the sorted list's last
     float peak;   // the peak over it when no contour starts inside it
+    // The same bits: a NaN peak, or -0 against 0, is another enclosure.
+    bool operator==(const Enclosure& o) const {
+        return top == o.top && std::memcmp(&vout, &o.vout, sizeof vout) == 0 &&
+               std::memcmp(&peak, &o.peak, sizeof peak) == 0;
+    }
 };
 
-class RowValuer {
+// The enclosure of a stretch from the contours inside which it lies.
+class Enclosures {
 public:
-    RowValuer(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
-        : lines_(lines),
-          index_(lines),
-          innerNearest_(lines, runs, index_),
-          centres_(lines.size()),
-          centreKnown_(lines.size(), false) {}
+    explicit Enclosures(const std::vector<const IsoLine*>& lines) : lines_(lines) {}
 
-    Enclosure enclosure(const std::vector<int32_t>& members) {
+    Enclosure of(const std::vector<int32_t>& members) {
         const int32_t count = static_cast<int32_t>(members.size());
         values_.resize(members.size());
         scratch_.resize(members.size());
@@ -82,6 +84,21 @@ public:
         e.peak = peakOver(e.vout, below, count);
         return e;
     }
+
+private:
+    const std::vector<const IsoLine*>& lines_;
+    std::vector<float> values_;
+    std::vector<int32_t> scratch_;
+};
+
+class RowValuer {
+public:
+    RowValuer(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
+        : lines_(lines),
+          index_(lines),
+          innerNearest_(lines, runs, index_),
+          centres_(lines.size()),
+          centreKnown_(lines.size(), false) {}
 
     // The value of the point (x, y) under e.
     float value(const Enclosure& e, float x, float y) {
@@ -116,8 +133,6 @@ private:
     InnerNearest innerNearest_;
     std::vector<FPoint> centres_;
     std::vector<bool> centreKnown_;
-    std::vector<float> values_;
-    std::vector<int32_t> scratch_;
 };
 
 struct Event {
@@ -131,9 +146,10 @@ struct Event {
 // every edge of the contours whose x range reaches it, so a tall narrow grid goes by columns.
 class GridLines {
 public:
-    GridLines(const std::vector<const IsoLine*>& lines, const std::vector<float>& xs,
-              const std::vector<float>& ys, Sweep sweep)
-        : xs_(xs), ys_(ys), runs_(lines), rows_(runs_, xs, ys), columns_(lines, xs, ys) {
+    // runs must be those of lines.
+    GridLines(const CrossingRuns& runs, const std::vector<const IsoLine*>& lines,
+              const std::vector<float>& xs, const std::vector<float>& ys, Sweep sweep)
+        : xs_(xs), ys_(ys), rows_(runs, xs, ys), columns_(lines, xs, ys) {
         // A run test costs two binary searches and a share of a sort, an edge test one.
         byColumns_ =
             sweep == Sweep::columns ||
@@ -141,7 +157,6 @@ public:
                                             rows_.cost() * (std::log2(double(xs.size()) + 1) + 8));
     }
 
-    const CrossingRuns& runs() const { return runs_; }
     int32_t count() const { return static_cast<int32_t>(byColumns_ ? xs_.size() : ys_.size()); }
     // The intervals of grid line n, in indexes along it; lines must be asked for in order.
     void intervals(int32_t n, std::vector<RowInterval>& out) {
@@ -158,7 +173,6 @@ public:
 private:
     const std::vector<float>& xs_;
     const std::vector<float>& ys_;
-    CrossingRuns runs_;
     RowSweep rows_;
     ColumnSweep columns_;
     bool byColumns_ = false;
@@ -279,7 +293,8 @@ void markInsideFast(const IsoLineSet* set, Sweep sweep) {
     const std::vector<const IsoLine*> lines = linesOf(set);
     const std::vector<float> xs = gridXs();
     const std::vector<float> ys = gridYs();
-    GridLines grid(lines, xs, ys, sweep);
+    const CrossingRuns runs(lines);
+    GridLines grid(runs, lines, xs, ys, sweep);
     std::vector<RowInterval> intervals;
     for (int32_t n = 0; n < grid.count(); ++n) {
         grid.intervals(n, intervals);
@@ -296,22 +311,34 @@ void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
     const std::vector<const IsoLine*> lines = linesOf(set);
     const std::vector<float> xs = gridXs();
     const std::vector<float> ys = gridYs();
-    GridLines gridLines(lines, xs, ys, sweep);
-    RowValuer valuer(lines, gridLines.runs());
+    const CrossingRuns runs(lines);
     std::vector<Enclosure> encs;
-    std::vector<RowInterval> intervals;
-    Stretches stretches;
-    for (int32_t n = 0; n < gridLines.count(); ++n) {
-        gridLines.intervals(n, intervals);
-        stretches.start(intervals);
-        int32_t begin = 0, end = 0;
-        const std::vector<int32_t>* members = nullptr;
-        while (stretches.next(begin, end, members)) {
-            const int32_t mark = enclosedMark(encs.size());
-            encs.push_back(valuer.enclosure(*members));
-            for (int32_t a = begin; a < end; ++a) insideFlag[gridLines.cell(n, a)] = mark;
+    {
+        // The sweep is done with before the indexes are made: they never coexist.
+        GridLines gridLines(runs, lines, xs, ys, sweep);
+        Enclosures enclosures(lines);
+        std::vector<int32_t> lastOfTop(lines.size(), -1);
+        std::vector<RowInterval> intervals;
+        Stretches stretches;
+        for (int32_t n = 0; n < gridLines.count(); ++n) {
+            gridLines.intervals(n, intervals);
+            stretches.start(intervals);
+            int32_t begin = 0, end = 0;
+            const std::vector<int32_t>* members = nullptr;
+            while (stretches.next(begin, end, members)) {
+                // Stretches under one top mostly share their enclosure: kept once.
+                const Enclosure e = enclosures.of(*members);
+                int32_t& last = lastOfTop[size_t(e.top)];
+                if (last < 0 || !(encs[size_t(last)] == e)) {
+                    last = static_cast<int32_t>(encs.size());
+                    encs.push_back(e);
+                }
+                const int32_t mark = enclosedMark(size_t(last));
+                for (int32_t a = begin; a < end; ++a) insideFlag[gridLines.cell(n, a)] = mark;
+            }
         }
     }
+    RowValuer valuer(lines, runs);
     constexpr int32_t tileSize = 16;
     for (int32_t i0 = 0; i0 < xNum; i0 += tileSize) {
         const int32_t i1 = std::min(xNum, i0 + tileSize);

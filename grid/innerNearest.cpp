@@ -21,7 +21,7 @@ VertexIndex::Box merged(const VertexIndex::Box& a, const VertexIndex::Box& b) {
 // Room for every pair of contours when they are few, within a fixed bound when many.
 size_t memoSlots(size_t lines) {
     size_t slots = 1024;
-    while (slots < lines * lines && slots < (size_t(1) << 16)) slots <<= 1;
+    while (slots < lines * lines && slots < (size_t(1) << 15)) slots <<= 1;
     return slots;
 }
 

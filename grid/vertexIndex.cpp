@@ -112,6 +112,19 @@ void VertexIndex::Best::take(float dist, int32_t k, int32_t at) {
 VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
     : lines_(lines), lastLeaf_(lines.size(), 0), nearOf_(lines.size(), -1) {
     trees_.reserve(lines.size());
+    // Room for every node at once: grown by doubling, the boxes could take twice as much.
+    size_t nodes = 0, levels = 0;
+    for (const IsoLine* line : lines) {
+        for (int64_t size = (int64_t(line->pntNum) + leafSize - 1) / leafSize; size > 0;
+             size = size == 1 ? 0 : (size + fanOut - 1) / fanOut) {
+            nodes += size_t(size);
+            ++levels;
+        }
+    }
+    boxes_.reserve(nodes);
+    bulge_.reserve(nodes);
+    levelBase_.reserve(levels);
+    levelSize_.reserve(levels);
     for (const IsoLine* line : lines) {
         Tree t{static_cast<int32_t>(levelBase_.size()), 0};
         const int32_t n = line->pntNum;
