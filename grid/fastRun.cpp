@@ -111,12 +111,13 @@ public:
         return peakBlend(e.vout, dout, e.peak, centre(e.top), x, y);
     }
 
-    // Points from here on lie within span of each other, and the ones before are done with.
-    void startTile(double span) {
+    // Points from here on lie within span of each other and step apart at least, and the
+    // ones before are done with.
+    void startTile(double span, double step) {
         index_.forgetNear();
-        index_.setNearSpan(span);
+        index_.setNearSpan(span, step);
         innerNearest_.forgetNear();
-        innerNearest_.setNearSpan(span);
+        innerNearest_.setNearSpan(span, step);
     }
 
 private:
@@ -232,6 +233,17 @@ double tileSpan(const std::vector<float>& xs, const std::vector<float>& ys, int3
     return std::sqrt(w * w + h * h);
 }
 
+// The least way between two grid points: the smaller step of an axis with two or more.
+double gridStep(const std::vector<float>& xs, const std::vector<float>& ys) {
+    double step = 0;
+    for (const std::vector<float>* v : {&xs, &ys}) {
+        if (v->size() < 2) continue;
+        const double s = std::fabs(double((*v)[1]) - (*v)[0]);
+        step = step == 0 ? s : std::min(step, s);
+    }
+    return step;
+}
+
 // The enclosure of a valued cell rides in its insideFlag until the cell is valued, as
 // enclosedMark(index): below both marks, so that no cell can be taken for another.
 int32_t enclosedMark(size_t index) { return -2 - static_cast<int32_t>(index); }
@@ -340,11 +352,12 @@ void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
     }
     RowValuer valuer(lines, runs);
     constexpr int32_t tileSize = 16;
+    const double step = gridStep(xs, ys);
     for (int32_t i0 = 0; i0 < xNum; i0 += tileSize) {
         const int32_t i1 = std::min(xNum, i0 + tileSize);
         for (int32_t j0 = 0; j0 < yNum; j0 += tileSize) {
             const int32_t j1 = std::min(yNum, j0 + tileSize);
-            valuer.startTile(tileSpan(xs, ys, i0, i1, j0, j1));
+            valuer.startTile(tileSpan(xs, ys, i0, i1, j0, j1), step);
             for (int32_t i = i0; i < i1; ++i) {
                 for (int32_t j = j0; j < j1; ++j) {
                     const size_t c = cellOf(i, j);

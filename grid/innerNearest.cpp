@@ -231,12 +231,11 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
         }
     }
     const int32_t chosen = nearestInner(top, x, y, dist);
-    if (at == -2 || chosen < 0) return chosen;
+    const double served = VertexIndex::servedSpan(dist, nearSpan_, nearStep_);
+    if (at == -2 || chosen < 0 || served == 0) return chosen;
     if (at == -1) nearTouched_.push_back(top);
     const size_t from = nearPool_.size();
-    // Near a candidate a wide collection would hold many leaves, far from all a few.
-    const double reach =
-        VertexIndex::nearReach(dist, std::min(nearSpan_, std::max(2.0 * dist, nearSpan_ / 4)));
+    const double reach = VertexIndex::nearReach(dist, served);
     if (!collectNear(top, x, y, reach)) {
         // Candidates dense beside the point: the index does better point by point.
         nearOf_[size_t(top)] = -2;

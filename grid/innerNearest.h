@@ -28,8 +28,11 @@ public:
     // Collections last until forgetNear.
     int32_t nearestInnerNear(int32_t top, float x, float y, float& dist);
     void forgetNear();
-    // How far apart the points are that one collection should serve.
-    void setNearSpan(double span) { nearSpan_ = span; }
+    // As VertexIndex::setNearSpan.
+    void setNearSpan(double span, double step) {
+        nearSpan_ = span;
+        nearStep_ = step;
+    }
 
 private:
     // The tree's leaves are nodes of the contours' own trees, at their itemLevel.
@@ -84,7 +87,7 @@ private:
     std::vector<NearSet> nears_;
     std::vector<int32_t> nearPool_;  // leaves of the tree
     std::vector<int32_t> nearTouched_;
-    double nearSpan_ = 0;
+    double nearSpan_ = 0, nearStep_ = 0;
 };
 
 }  // namespace velmora

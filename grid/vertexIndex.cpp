@@ -126,7 +126,7 @@ VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
     levelBase_.reserve(levels);
     levelSize_.reserve(levels);
     for (const IsoLine* line : lines) {
-        Tree t{static_cast<int32_t>(levelBase_.size()), 0};
+        Tree t{static_cast<int32_t>(levelBase_.size()), 0, -1};
         const int32_t n = line->pntNum;
         const FPoint* p = line->pnts;
         int32_t size = (n + leafSize - 1) / leafSize;
@@ -160,6 +160,7 @@ VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
             if (size == 1) break;
             span <<= fanShift;
         }
+        t.itemLevel = chooseItemLevel(t);
         trees_.push_back(t);
     }
 }
@@ -234,6 +235,23 @@ float VertexIndex::nearest(int32_t k, float x, float y) {
     return best.d;
 }
 
+int32_t VertexIndex::chooseItemLevel(const Tree& t) const {
+    if (t.levels == 0) return -1;
+    auto diagonal = [](const Box& b) {
+        return std::hypot(double(b.x1) - b.x0, double(b.y1) - b.y0);
+    };
+    const double whole = diagonal(boxes_[size_t(levelBase_[size_t(t.firstLevel + t.levels - 1)])]);
+    for (int32_t level = std::min(t.levels - 1, maxItemLevel); level > 0; --level) {
+        const size_t lv = size_t(t.firstLevel + level);
+        bool small = true;
+        for (int32_t b = 0; small && b < levelSize_[lv]; ++b) {
+            small = diagonal(boxes_[size_t(levelBase_[lv] + b)]) <= whole * itemShare;
+        }
+        if (small) return level;
+    }
+    return 0;
+}
+
 double VertexIndex::nearReach(float d, double span) {
     // A point q within span of p has an answer at most span farther than p's; a vertex that
     // ties it lies within tieReach of that from q, and so span more from p.
@@ -280,10 +298,10 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
         }
     }
     const float d = nearest(k, x, y);
-    if (at == -2 || !(d < distanceCap)) return d;
+    const double served = servedSpan(d, nearSpan_, nearStep_);
+    if (at == -2 || !(d < distanceCap) || served == 0) return d;
     // Every leaf whose box lies within reach, found from the root down.
-    // Near a contour a wide collection would hold many leaves, far from it a few.
-    const double reach = nearReach(d, std::min(nearSpan_, std::max(2.0 * d, nearSpan_ / 4)));
+    const double reach = nearReach(d, served);
     const double limit = reach * reach;
     const size_t from = nearPool_.size();
     struct Node {
@@ -314,10 +332,6 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
     nearOf_[size_t(k)] = static_cast<int32_t>(nears_.size());
     nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size())});
     return d;
-}
-
-int32_t VertexIndex::itemLevel(int32_t k) const {
-    return std::min(trees_[size_t(k)].levels - 1, 2);
 }
 
 int32_t VertexIndex::nodeCount(int32_t k, int32_t level) const {

@@ -33,8 +33,19 @@ public:
     // Collections last until forgetNear.
     float nearestNear(int32_t k, float x, float y);
     void forgetNear();
-    // How far apart the points are that one collection should serve.
-    void setNearSpan(double span) { nearSpan_ = span; }
+    // How far apart the points are that one collection should serve, and the least way
+    // between two of them.
+    void setNearSpan(double span, double step) {
+        nearSpan_ = span;
+        nearStep_ = step;
+    }
+    // How far around a point whose nearest vertex is d away a collection should serve: less
+    // near the vertices, where a wide one would hold many; 0 when it could serve no other
+    // point.
+    static double servedSpan(float d, double span, double step) {
+        const double s = std::min(span, 2.0 * double(d));
+        return s < step || s <= 0 ? 0.0 : s;
+    }
 
     // The reach of a collection around a point whose nearest vertex is d away, meant to
     // serve points up to span away.
@@ -82,9 +93,10 @@ public:
     // Offers every vertex of one leaf of contour k to best.
     void visitLeaf(int32_t k, int32_t leaf, float x, float y, Best& best) const;
 
-    // The level whose nodes another index may hold as items: nodes of up to 128 vertices, or
-    // the whole contour when it is smaller; -1 for a contour without vertices.
-    int32_t itemLevel(int32_t k) const;
+    // The level whose nodes another index may hold as items: the highest, up to nodes of 128
+    // vertices, whose boxes are all small beside the contour's own, so that a point inside a
+    // ring lies inside none of them; -1 for a contour without vertices.
+    int32_t itemLevel(int32_t k) const { return trees_[size_t(k)].itemLevel; }
     int32_t nodeCount(int32_t k, int32_t level) const;
     const Box& nodeBox(int32_t k, int32_t level, int32_t index) const;
     // Every leaf below one node of contour k that could improve on best.
@@ -96,7 +108,13 @@ private:
     struct Tree {
         int32_t firstLevel;  // into levelBase_ and levelSize_
         int32_t levels;      // 0 for a contour without vertices
+        int32_t itemLevel;
     };
+    int32_t chooseItemLevel(const Tree& t) const;
+    static constexpr int32_t maxItemLevel = 2;
+    // An item's box is at most this share of its contour's across.
+    static constexpr double itemShare = 0.25;
+
     // Every leaf below the node but skipLeaf that could improve on best.
     void searchFrom(int32_t k, int32_t level, int32_t index, float x, float y, Best& best,
                     int32_t skipLeaf) const;
@@ -114,7 +132,7 @@ private:
     std::vector<NearSet> nears_;
     std::vector<int32_t> nearPool_;  // leaf indexes
     std::vector<int32_t> nearTouched_;
-    double nearSpan_ = 0;
+    double nearSpan_ = 0, nearStep_ = 0;
 };
 
 }  // namespace velmora

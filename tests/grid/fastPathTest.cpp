@@ -782,12 +782,30 @@ void expectInnerChoice(const testing_support::TestSet& set, velmora::InnerNeares
     velmora::lineDistAll(set.get(), x, y, lineDist.data());
     const velmora::IsoLine* plain =
         velmora::nearestInnerLine(set.get(), set.line(size_t(top)), lineDist.data());
-    float dist = -1.0f;
-    const int32_t chosen = inner.nearestInner(top, x, y, dist);
-    ASSERT_EQ(chosen, plain == nullptr ? -1 : plain->lineNo) << "top " << top;
-    if (plain != nullptr) {
-        ASSERT_EQ(bitsOf(dist), bitsOf(lineDist[size_t(plain->lineNo)]));
+    // Searched from the root, and from what was collected near earlier points.
+    for (const bool near : {false, true}) {
+        float dist = -1.0f;
+        const int32_t chosen =
+            near ? inner.nearestInnerNear(top, x, y, dist) : inner.nearestInner(top, x, y, dist);
+        ASSERT_EQ(chosen, plain == nullptr ? -1 : plain->lineNo)
+            << "top " << top << (near ? ", near" : "");
+        if (plain != nullptr) {
+            ASSERT_EQ(bitsOf(dist), bitsOf(lineDist[size_t(plain->lineNo)]));
+        }
     }
+}
+
+// Collections that serve every point, a few, or none, dropped now and then as a new tile
+// would drop them.
+void nextNearSpan(Rng& rng, int32_t t, double scale, velmora::VertexIndex& index,
+                  velmora::InnerNearest& inner) {
+    if (t % 17 != 0) return;
+    const double spans[] = {0.0, 0.5 * scale, 4 * scale, 40 * scale};
+    const double span = spans[rng.below(4)];
+    index.forgetNear();
+    index.setNearSpan(span, span / 8);
+    inner.forgetNear();
+    inner.setNearSpan(span, span / 8);
 }
 
 // The index against the plain scan, and the plain scan against the minimum over every
@@ -830,8 +848,10 @@ TEST(FastPath, VertexIndexGivesThePlainDistances) {
                 ASSERT_EQ(bitsOf(plain[size_t(q)]), bitsOf(everyVertex));
             }
             // The inner choice first, while what the indexes know comes from earlier points.
+            nextNearSpan(rng, t, scale, index, inner);
             expectInnerChoice(set, inner, rng.below(count), x, y);
             for (int32_t q = 0; q < count; ++q) {
+                ASSERT_EQ(bitsOf(index.nearestNear(q, x, y)), bitsOf(plain[size_t(q)]));
                 ASSERT_EQ(bitsOf(index.nearest(q, x, y)), bitsOf(plain[size_t(q)]));
             }
         }
@@ -881,6 +901,7 @@ TEST(FastPath, InnerChoiceAmongNestedRings) {
                 y = f(cy);
             }
             // Mostly the outer rings, which hold the most candidates.
+            nextNearSpan(rng, t, scale, index, inner);
             expectInnerChoice(set, inner, rng.below(1 + rng.below(count)), x, y);
         }
     }
