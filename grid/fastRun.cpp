@@ -1,8 +1,9 @@
-// Marking and valuation by rows. Along a row the contours that enclose a point change only
-// where a contour's inside interval begins or ends, so the enclosing list, the sort's last
-// entry and the peak are worked out once per stretch between such places; what depends on
-// the point alone (its distances) comes from the vertex index. Everything that decides a
-// value is computed by the same arithmetic as the plain operations.
+// Marking and valuation by grid lines. Along a row (or a column) the contours that enclose a
+// point change only where a contour's inside interval begins or ends, so the enclosing list,
+// the sort's last entry and the peak are worked out once per stretch between such places;
+// what depends on the point alone (its distances) comes from the vertex indexes, tile by
+// tile. Everything that decides a value is computed by the same arithmetic as the plain
+// operations.
 #include "grid/fastRun.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ bool monotonic(const std::vector<float>& v) {
     return true;
 }
 
-// What the enclosing list of a stretch of a row decides.
+// What the enclosing list of a stretch decides.
 struct Enclosure {
     int32_t top;  // linetmp0
     float vout;   // its value, the sorted list's last
@@ -91,9 +92,10 @@ private:
     std::vector<int32_t> scratch_;
 };
 
-class RowValuer {
+// The distances and the value of one point after another.
+class PointValuer {
 public:
-    RowValuer(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
+    PointValuer(const std::vector<const IsoLine*>& lines, const CrossingRuns& runs)
         : lines_(lines),
           index_(lines),
           innerNearest_(lines, runs, index_),
@@ -350,7 +352,7 @@ void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep) {
             }
         }
     }
-    RowValuer valuer(lines, runs);
+    PointValuer valuer(lines, runs);
     constexpr int32_t tileSize = 16;
     const double step = gridStep(xs, ys);
     for (int32_t i0 = 0; i0 < xNum; i0 += tileSize) {

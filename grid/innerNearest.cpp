@@ -1,7 +1,8 @@
-// A tree of boxes over the leaves of every contour, split at the median of their centres.
-// A subtree whose leaves all belong to one contour that is not a candidate is passed over
-// whole, so the contour itself and the ones around it cost little; the leaves that remain
-// are measured exactly as the plain scan measures their vertices.
+// A tree of boxes over small nodes of every contour's own tree, split at the median of their
+// centres. A subtree whose nodes all belong to one contour that is not a candidate is passed
+// over whole, so the contour itself and the ones around it cost little; the vertices that
+// remain are measured exactly as the plain scan measures them. Memory: a few nodes for every
+// 8 to 128 vertices, however the contours nest.
 #include "grid/innerNearest.h"
 
 #include <algorithm>
