@@ -187,7 +187,7 @@ bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
         const Node& n = nodes_[size_t(p.node)];
         if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
         if (n.second < 0) {
-            nearPool_.push_back(p.node);
+            nearPool_.push_back(n);
             if (nearPool_.size() - from > VertexIndex::maxNear) {
                 nearPool_.resize(from);
                 return false;
@@ -219,7 +219,7 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
             const Hint& hint = hints_[size_t(top)];
             if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
             for (uint32_t q = s.begin; q < s.end; ++q) {
-                const Node& n = nodes_[size_t(nearPool_[q])];
+                const Node& n = nearPool_[q];
                 if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
                     index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
                 }

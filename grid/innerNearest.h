@@ -85,7 +85,7 @@ private:
     // Per top, its collection in nears_, -1 for none, -2 for none worth making.
     std::vector<int32_t> nearOf_;
     std::vector<NearSet> nears_;
-    std::vector<int32_t> nearPool_;  // leaves of the tree
+    std::vector<Node> nearPool_;  // copies of leaves of the tree, read one after another
     std::vector<int32_t> nearTouched_;
     double nearSpan_ = 0, nearStep_ = 0;
 };

@@ -43,7 +43,7 @@ public:
     // near the vertices, where a wide one would hold many; 0 when it could serve no other
     // point.
     static double servedSpan(float d, double span, double step) {
-        const double s = std::min(span, 2.0 * double(d));
+        const double s = std::min(span, double(d));
         return s < step || s <= 0 ? 0.0 : s;
     }
 
