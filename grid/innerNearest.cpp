@@ -145,8 +145,12 @@ int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
     if (nodes_.empty() || !hasStarters(top)) return -1;
     VertexIndex::Best best;
     // Where the last answer for this contour lay: near it the bound is tight at once.
-    Hint& hint = hints_[size_t(top)];
+    const Hint& hint = hints_[size_t(top)];
     if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
+    return search(top, x, y, best, dist);
+}
+
+int32_t InnerNearest::search(int32_t top, float x, float y, VertexIndex::Best& best, float& dist) {
     stack_.clear();
     stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
     while (!stack_.empty()) {
@@ -169,7 +173,8 @@ int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
         if (far.low <= best.bound) stack_.push_back(far);
         if (near.low <= best.bound) stack_.push_back(near);
     }
-    if (best.line < static_cast<int32_t>(lines_.size())) hint = {best.line, best.leaf};
+    if (best.line < static_cast<int32_t>(lines_.size()))
+        hints_[size_t(top)] = {best.line, best.leaf};
     if (!(best.d < distanceCap)) return -1;
     dist = best.d;
     return best.line;
@@ -210,14 +215,16 @@ void InnerNearest::forgetNear() {
 }
 
 int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dist) {
+    if (nodes_.empty() || !hasStarters(top)) return -1;
     const int32_t at = nearOf_[size_t(top)];
+    // What the collection finds is a bound for the search from the root when it is not sure.
+    VertexIndex::Best best;
+    const Hint& hint = hints_[size_t(top)];
+    if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
     if (at >= 0) {
         const NearSet& s = nears_[size_t(at)];
         const double gap = VertexIndex::gapTo(s, x, y);
         if (gap < s.reach) {
-            VertexIndex::Best best;
-            const Hint& hint = hints_[size_t(top)];
-            if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
             for (uint32_t q = s.begin; q < s.end; ++q) {
                 const Node& n = nearPool_[q];
                 if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
@@ -231,7 +238,7 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
             }
         }
     }
-    const int32_t chosen = nearestInner(top, x, y, dist);
+    const int32_t chosen = search(top, x, y, best, dist);
     const double served = VertexIndex::servedSpan(dist, nearSpan_, nearStep_);
     if (at == -2 || chosen < 0 || served == 0) return chosen;
     if (at == -1) nearTouched_.push_back(top);

@@ -61,6 +61,8 @@ private:
     bool startsInside(int32_t top, int32_t line);
     bool anyStartInside(int32_t top, size_t from, size_t to, bool byX, const VertexIndex::Box& box);
     bool hasStarters(int32_t top);
+    // The search from the root, best holding what is already known; as nearestInner.
+    int32_t search(int32_t top, float x, float y, VertexIndex::Best& best, float& dist);
     // Every leaf of a candidate for top whose box lies within reach of (x, y), onto
     // nearPool_; false, with nothing added, when there are more than VertexIndex::maxNear.
     bool collectNear(int32_t top, float x, float y, double reach);

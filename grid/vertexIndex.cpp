@@ -278,12 +278,13 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
     const Tree& t = trees_[size_t(k)];
     if (t.levels == 0) return distanceCap;
     const int32_t at = nearOf_[size_t(k)];
+    // What the collection finds is a bound for the search from the root when it is not sure.
+    Best best;
+    visitLeaf(k, lastLeaf_[size_t(k)], x, y, best);
     if (at >= 0) {
         const NearSet& s = nears_[size_t(at)];
         const double gap = gapTo(s, x, y);
         if (gap < s.reach) {
-            Best best;
-            visitLeaf(k, lastLeaf_[size_t(k)], x, y, best);
             const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
             for (uint32_t q = s.begin; q < s.end; ++q) {
                 const int32_t leaf = nearPool_[q];
@@ -297,7 +298,9 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
             }
         }
     }
-    const float d = nearest(k, x, y);
+    searchFrom(k, t.levels - 1, 0, x, y, best, -1);
+    if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
+    const float d = best.d;
     const double served = servedSpan(d, nearSpan_, nearStep_);
     if (at == -2 || !(d < distanceCap) || served == 0) return d;
     // Every leaf whose box lies within reach, found from the root down.

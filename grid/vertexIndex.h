@@ -101,7 +101,12 @@ public:
     const Box& nodeBox(int32_t k, int32_t level, int32_t index) const;
     // Every leaf below one node of contour k that could improve on best.
     void searchNode(int32_t k, int32_t level, int32_t index, float x, float y, Best& best) const {
-        searchFrom(k, level, index, x, y, best, -1);
+        // A leaf whose box the caller has let through is cheaper measured than bounded again.
+        if (level == 0) {
+            visitLeaf(k, index, x, y, best);
+        } else {
+            searchFrom(k, level, index, x, y, best, -1);
+        }
     }
 
 private:
