@@ -167,7 +167,7 @@ Workload fine(uint32_t seed, int32_t rings, int32_t vertices) {
 void writeContourFile(const Workload& w, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return;
-    std::fprintf(f, "DSAA 14 %s\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED %zu\n", "bench",
+    std::fprintf(f, "iso 14 %s\n0 0 0 0 0\nLINES 0\nLSYM 0\nSYM 0\nCLOSED %zu\n", "bench",
                  w.rings.size());
     for (size_t k = 0; k < w.rings.size(); ++k) {
         std::fprintf(f, "%zu %zu\n", k, w.rings[k].points.size());
