@@ -97,6 +97,20 @@ TEST(AllocFailure, GridAboveTheLimitLeavesTheCallerArrayAlone) {
     }
 }
 
+namespace {
+
+// The nested file gridded under failure into grid, the caller's array and a guard cell
+// after it: nothing may stay allocated, nothing be written past the array.
+RunResult runFailing(const TempFile& file, const AllocFailure& failure, std::vector<float>& grid) {
+    grid.assign(nestedCells + 1, guard);
+    RunResult r = runLimited(file.path(), grid.data(), nestedBox, failure);
+    EXPECT_EQ(r.leaked, 0);
+    EXPECT_EQ(grid.back(), guard);
+    return r;
+}
+
+}  // namespace
+
 // Fails the k-th allocation of the run, for every k until the run makes fewer than k;
 // once alone, and once with every later allocation failing too.
 TEST(AllocFailure, EveryAllocationOfARunMayFail) {
@@ -116,10 +130,8 @@ TEST(AllocFailure, EveryAllocationOfARunMayFail) {
             AllocFailure failure;
             failure.failAt = k;
             failure.failAfter = failAfter;
-            std::vector<float> grid(nestedCells + 1, guard);
-            const RunResult r = runLimited(file.path(), grid.data(), nestedBox, failure);
-            EXPECT_EQ(r.leaked, 0);
-            EXPECT_EQ(grid.back(), guard);
+            std::vector<float> grid;
+            const RunResult r = runFailing(file, failure, grid);
             EXPECT_EQ(r.io.out, whole.io.out.substr(0, r.io.out.size()));
             if (r.failures == 0) {
                 // Past the last allocation: the whole run.
@@ -171,10 +183,8 @@ TEST(AllocFailure, AnUnknownFailureAnywhereEndsWithOneLineAndTheFinalPass) {
         AllocFailure failure;
         failure.failAt = k;
         failure.throwUnknown = true;
-        std::vector<float> grid(nestedCells + 1, guard);
-        const RunResult r = runLimited(file.path(), grid.data(), nestedBox, failure);
-        EXPECT_EQ(r.leaked, 0);
-        EXPECT_EQ(grid.back(), guard);
+        std::vector<float> grid;
+        const RunResult r = runFailing(file, failure, grid);
         if (r.failures == 0) {
             EXPECT_EQ(r.io.err, "");
             EXPECT_EQ(grid, full);
