@@ -151,8 +151,18 @@ int32_t InnerNearest::nearestInner(int32_t top, float x, float y, float& dist) {
 }
 
 int32_t InnerNearest::search(int32_t top, float x, float y, VertexIndex::Best& best, float& dist) {
+    descend(top, 0, x, y, best);
+    if (best.line < static_cast<int32_t>(lines_.size())) {
+        hints_[size_t(top)] = {best.line, best.leaf};
+    }
+    if (!(best.d < distanceCap)) return -1;
+    dist = best.d;
+    return best.line;
+}
+
+void InnerNearest::descend(int32_t top, int32_t start, float x, float y, VertexIndex::Best& best) {
     stack_.clear();
-    stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
+    stack_.push_back({start, VertexIndex::lowerBound(nodes_[size_t(start)].box, x, y)});
     while (!stack_.empty()) {
         const Pending p = stack_.back();
         stack_.pop_back();
@@ -173,11 +183,6 @@ int32_t InnerNearest::search(int32_t top, float x, float y, VertexIndex::Best& b
         if (far.low <= best.bound) stack_.push_back(far);
         if (near.low <= best.bound) stack_.push_back(near);
     }
-    if (best.line < static_cast<int32_t>(lines_.size()))
-        hints_[size_t(top)] = {best.line, best.leaf};
-    if (!(best.d < distanceCap)) return -1;
-    dist = best.d;
-    return best.line;
 }
 
 bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
@@ -191,8 +196,10 @@ bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
         if (p.low > limit) continue;
         const Node& n = nodes_[size_t(p.node)];
         if (n.owner >= 0 && (n.owner == top || !startsInside(top, n.owner))) continue;
-        if (n.second < 0) {
-            nearPool_.push_back(n);
+        // One candidate's whole subtree is one entry, searched from its root at each point:
+        // where vertices are dense it serves as well as its leaves.
+        if (n.second < 0 || n.owner >= 0) {
+            nearPool_.push_back({n.box, n.second, n.owner, n.second < 0 ? n.item : p.node});
             if (nearPool_.size() - from > VertexIndex::maxNear) {
                 nearPool_.resize(from);
                 return false;
@@ -227,8 +234,11 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
         if (gap < s.reach) {
             for (uint32_t q = s.begin; q < s.end; ++q) {
                 const Node& n = nearPool_[q];
-                if (VertexIndex::lowerBound(n.box, x, y) <= best.bound) {
+                if (VertexIndex::lowerBound(n.box, x, y) > best.bound) continue;
+                if (n.second < 0) {
                     index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
+                } else {
+                    descend(top, n.item, x, y, best);
                 }
             }
             if (best.d < distanceCap && VertexIndex::covers(s.reach, gap, best.d)) {
@@ -250,7 +260,7 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
         return chosen;
     }
     nearOf_[size_t(top)] = static_cast<int32_t>(nears_.size());
-    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size())});
+    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size()), 0});
     return chosen;
 }
 

@@ -63,6 +63,8 @@ private:
     bool hasStarters(int32_t top);
     // The search from the root, best holding what is already known; as nearestInner.
     int32_t search(int32_t top, float x, float y, VertexIndex::Best& best, float& dist);
+    // Offers to best every candidate vertex below node start that could improve on it.
+    void descend(int32_t top, int32_t start, float x, float y, VertexIndex::Best& best);
     // Every leaf of a candidate for top whose box lies within reach of (x, y), onto
     // nearPool_; false, with nothing added, when there are more than VertexIndex::maxNear.
     bool collectNear(int32_t top, float x, float y, double reach);
@@ -87,7 +89,9 @@ private:
     // Per top, its collection in nears_, -1 for none, -2 for none worth making.
     std::vector<int32_t> nearOf_;
     std::vector<NearSet> nears_;
-    std::vector<Node> nearPool_;  // copies of leaves of the tree, read one after another
+    // Copies of leaves of the tree, read one after another, or of nodes whose leaves are all
+    // one candidate's, with item the node's own index.
+    std::vector<Node> nearPool_;
     std::vector<int32_t> nearTouched_;
     double nearSpan_ = 0, nearStep_ = 0;
 };

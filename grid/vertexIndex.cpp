@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t leafSize = VertexIndex::leafSize;
 constexpr int32_t fanOut = 4;
 constexpr int32_t fanShift = 2;  // fanOut = 2^fanShift
+// The levels, from the leaves up, whose nodes are also bounded by their chord.
+constexpr int32_t chordLevels = 2;
 // Widens the square of the next float above a distance so that no sum of squares that could
 // round to that distance or below is passed over: the sum's rounding to float moves it by
 // 2^-24 of itself at most.
@@ -137,9 +139,23 @@ VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
             if (!leaves) size = (belowSize + fanOut - 1) / fanOut;
             levelBase_.push_back(static_cast<int32_t>(boxes_.size()));
             levelSize_.push_back(size);
+            const size_t belowBase = leaves ? 0 : size_t(levelBase_[levelBase_.size() - 2]);
             for (int32_t b = 0; b < size; ++b) {
                 const int32_t first = static_cast<int32_t>(int64_t(b) * span);
                 const int32_t last = static_cast<int32_t>(std::min<int64_t>(n, (b + 1) * span) - 1);
+                if (t.levels > chordLevels - 1) {
+                    // Above the chord levels the box is its children's, and no bulge is read.
+                    Box box = boxes_[belowBase + size_t(b) * fanOut];
+                    const int32_t end = std::min(belowSize, (b + 1) * fanOut);
+                    for (int32_t c = b * fanOut + 1; c < end; ++c) {
+                        const Box& cb = boxes_[belowBase + size_t(c)];
+                        box = {std::min(box.x0, cb.x0), std::min(box.y0, cb.y0),
+                               std::max(box.x1, cb.x1), std::max(box.y1, cb.y1)};
+                    }
+                    boxes_.push_back(box);
+                    bulge_.push_back(0.0f);
+                    continue;
+                }
                 Box box{p[first].x, p[first].y, p[first].x, p[first].y};
                 double bulge = 0, scale = 0;
                 for (int32_t i = first; i <= last; ++i) {
@@ -201,8 +217,8 @@ void VertexIndex::searchFrom(int32_t k, int32_t level, int32_t index, float x, f
         const size_t lv = size_t(t.firstLevel + node.level);
         const size_t at = size_t(levelBase_[lv] + node.index);
         // Above the lowest levels a node's arc bulges too far for its chord to help.
-        if (node.level <= 1 && chordPrunes(p, n, node.level, node.index, bulge_[at], x, y,
-                                           pointSlack + best.rootBound)) {
+        if (node.level < chordLevels && chordPrunes(p, n, node.level, node.index, bulge_[at], x, y,
+                                                    pointSlack + best.rootBound)) {
             continue;
         }
         if (node.level == 0) {
@@ -285,11 +301,11 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
         const NearSet& s = nears_[size_t(at)];
         const double gap = gapTo(s, x, y);
         if (gap < s.reach) {
-            const size_t leafBase = size_t(levelBase_[size_t(t.firstLevel)]);
+            const size_t base = size_t(levelBase_[size_t(t.firstLevel + s.level)]);
             for (uint32_t q = s.begin; q < s.end; ++q) {
-                const int32_t leaf = nearPool_[q];
-                if (lowerBound(boxes_[leafBase + size_t(leaf)], x, y) <= best.bound) {
-                    visitLeaf(k, leaf, x, y, best);
+                const int32_t node = nearPool_[q];
+                if (lowerBound(boxes_[base + size_t(node)], x, y) <= best.bound) {
+                    searchNode(k, s.level, node, x, y, best);
                 }
             }
             if (best.line == k && best.d < distanceCap && covers(s.reach, gap, best.d)) {
@@ -303,8 +319,24 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
     const float d = best.d;
     const double served = servedSpan(d, nearSpan_, nearStep_);
     if (at == -2 || !(d < distanceCap) || served == 0) return d;
-    // Every leaf whose box lies within reach, found from the root down.
+    if (at == -1) nearTouched_.push_back(k);
     const double reach = nearReach(d, served);
+    // The lowest level at which few nodes lie within reach: where vertices are dense, a
+    // node of many serves as well as its leaves.
+    for (int32_t level = 0; level < t.levels; ++level) {
+        const size_t from = nearPool_.size();
+        if (collectNodes(k, level, x, y, reach)) {
+            nearOf_[size_t(k)] = static_cast<int32_t>(nears_.size());
+            nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size()), level});
+            return d;
+        }
+    }
+    nearOf_[size_t(k)] = -2;
+    return d;
+}
+
+bool VertexIndex::collectNodes(int32_t k, int32_t level, float x, float y, double reach) {
+    const Tree& t = trees_[size_t(k)];
     const double limit = reach * reach;
     const size_t from = nearPool_.size();
     struct Node {
@@ -313,28 +345,23 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
     Node stack[fanOut * 32];
     int32_t top = 0;
     stack[top++] = {t.levels - 1, 0};
-    while (top > 0 && nearPool_.size() - from <= maxNear) {
+    while (top > 0) {
         const Node node = stack[--top];
         const size_t lv = size_t(t.firstLevel + node.level);
         if (lowerBound(boxes_[size_t(levelBase_[lv] + node.index)], x, y) > limit) continue;
-        if (node.level == 0) {
+        if (node.level == level) {
             nearPool_.push_back(node.index);
+            if (nearPool_.size() - from > maxNear) {
+                nearPool_.resize(from);
+                return false;
+            }
             continue;
         }
         const int32_t firstChild = node.index * fanOut;
         const int32_t last = std::min(levelSize_[lv - 1], firstChild + fanOut);
         for (int32_t c = firstChild; c < last; ++c) stack[top++] = {node.level - 1, c};
     }
-    if (at == -1) nearTouched_.push_back(k);
-    if (nearPool_.size() - from > maxNear) {
-        // Vertices dense beside the point: the tree does better point by point.
-        nearPool_.resize(from);
-        nearOf_[size_t(k)] = -2;
-        return d;
-    }
-    nearOf_[size_t(k)] = static_cast<int32_t>(nears_.size());
-    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size())});
-    return d;
+    return true;
 }
 
 int32_t VertexIndex::nodeCount(int32_t k, int32_t level) const {

@@ -19,6 +19,7 @@ struct NearSet {
     float ax, ay;
     double reach;
     uint32_t begin, end;
+    int32_t level;  // of the nodes, where they come from one tree
 };
 
 class VertexIndex {
@@ -135,7 +136,10 @@ private:
     // Per contour, its collection in nears_, -1 for none, -2 for none worth making.
     std::vector<int32_t> nearOf_;
     std::vector<NearSet> nears_;
-    std::vector<int32_t> nearPool_;  // leaf indexes
+    std::vector<int32_t> nearPool_;  // node indexes within their level
+    // The nodes of contour k at level within reach of (x, y) onto nearPool_; false, with
+    // nothing added, when there are more than maxNear.
+    bool collectNodes(int32_t k, int32_t level, float x, float y, double reach);
     std::vector<int32_t> nearTouched_;
     double nearSpan_ = 0, nearStep_ = 0;
 };
