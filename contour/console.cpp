@@ -19,11 +19,11 @@ void printStreamLine(std::string_view text) {
     if (text.size() < sizeof buf) {
         std::memcpy(buf, text.data(), text.size());
         buf[text.size()] = '\n';
-        std::cout.write(buf, static_cast<std::streamsize>(text.size() + 1));
-    } else {
-        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-        std::cout.put('\n');
+        printStreamLineEnded(std::string_view(buf, text.size() + 1));
+        return;
     }
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.put('\n');
     std::cout.flush();
 }
 

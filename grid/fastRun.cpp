@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "contour/floatMath.h"
@@ -116,10 +117,8 @@ public:
     // Points from here on lie within span of each other and step apart at least, and the
     // ones before are done with.
     void startTile(double span, double step) {
-        index_.forgetNear();
-        index_.setNearSpan(span, step);
-        innerNearest_.forgetNear();
-        innerNearest_.setNearSpan(span, step);
+        index_.startNear(span, step);
+        innerNearest_.startNear(span, step);
     }
 
 private:
@@ -152,21 +151,31 @@ public:
     // runs must be those of lines.
     GridLines(const CrossingRuns& runs, const std::vector<const IsoLine*>& lines,
               const std::vector<float>& xs, const std::vector<float>& ys, Sweep sweep)
-        : xs_(xs), ys_(ys), rows_(runs, xs, ys), columns_(lines, xs, ys) {
+        : xs_(xs), ys_(ys) {
+        if (sweep != Sweep::columns) rows_.emplace(runs, xs, ys);
+        if (sweep != Sweep::rows) columns_.emplace(lines, xs, ys);
         // A run test costs two binary searches and a share of a sort, an edge test one.
         byColumns_ =
             sweep == Sweep::columns ||
-            (sweep == Sweep::cheaper && columns_.cost() * std::log2(double(ys.size()) + 1) <
-                                            rows_.cost() * (std::log2(double(xs.size()) + 1) + 8));
+            (sweep == Sweep::cheaper && columns_->cost() * std::log2(double(ys.size()) + 1) <
+                                            rows_->cost() * (std::log2(double(xs.size()) + 1) + 8));
+        if (byColumns_) {
+            rows_.reset();
+        } else {
+            columns_.reset();
+        }
     }
+
+    // The sweep taken, rows or columns.
+    Sweep taken() const { return byColumns_ ? Sweep::columns : Sweep::rows; }
 
     int32_t count() const { return static_cast<int32_t>(byColumns_ ? xs_.size() : ys_.size()); }
     // The intervals of grid line n, in indexes along it; lines must be asked for in order.
     void intervals(int32_t n, std::vector<RowInterval>& out) {
         if (byColumns_) {
-            columns_.columnIntervals(n, out);
+            columns_->columnIntervals(n, out);
         } else {
-            rows_.rowIntervals(n, out);
+            rows_->rowIntervals(n, out);
         }
     }
     size_t cell(int32_t n, int32_t along) const {
@@ -176,8 +185,8 @@ public:
 private:
     const std::vector<float>& xs_;
     const std::vector<float>& ys_;
-    RowSweep rows_;
-    ColumnSweep columns_;
+    std::optional<RowSweep> rows_;  // only the sweep taken is kept
+    std::optional<ColumnSweep> columns_;
     bool byColumns_ = false;
 };
 
@@ -302,8 +311,8 @@ bool rowMethodApplies(const IsoLineSet* set) {
     return monotonic(gridXs()) && monotonic(gridYs());
 }
 
-void markInsideFast(const IsoLineSet* set, Sweep sweep) {
-    if (set == nullptr || xNum < 1 || yNum < 1) return;
+Sweep markInsideFast(const IsoLineSet* set, Sweep sweep) {
+    if (set == nullptr || xNum < 1 || yNum < 1) return Sweep::rows;
     const std::vector<const IsoLine*> lines = linesOf(set);
     const std::vector<float> xs = gridXs();
     const std::vector<float> ys = gridYs();
@@ -316,6 +325,7 @@ void markInsideFast(const IsoLineSet* set, Sweep sweep) {
             for (int32_t a = r.begin; a < r.end; ++a) insideFlag[grid.cell(n, a)] = insideMark;
         }
     }
+    return grid.taken();
 }
 
 // Two passes. Along the grid lines, each stretch's enclosure. Then the values tile by tile:

@@ -26,10 +26,10 @@ bool rowMethodApplies(const IsoLineSet* set);
 // Along which grid lines the fast path goes.
 enum class Sweep { cheaper, rows, columns };
 
-// markInside.
-void markInsideFast(const IsoLineSet* set, Sweep sweep);
+// markInside; returns the sweep it took, rows or columns.
+Sweep markInsideFast(const IsoLineSet* set, Sweep sweep);
 
-// For every marked cell the value pointValue gives, stored in grid.
+// For every marked cell the value pointValue gives, stored in grid; sweep as marking took.
 void valueInsideFast(const IsoLineSet* set, float* grid, Sweep sweep);
 
 // The line of every marked cell in the run's order, y outer and x inner, with the value

@@ -166,9 +166,9 @@ void readAndValue(const char* path, float* grid, RunPath runPath, PhaseTimes* ti
             const Sweep sweep = runPath == RunPath::fastByRows      ? Sweep::rows
                                 : runPath == RunPath::fastByColumns ? Sweep::columns
                                                                     : Sweep::cheaper;
-            markInsideFast(set.get(), sweep);
+            const Sweep taken = markInsideFast(set.get(), sweep);
             clock.lap(&PhaseTimes::marking);
-            valueInsideFast(set.get(), grid, sweep);
+            valueInsideFast(set.get(), grid, taken);
             clock.lap(&PhaseTimes::valuation);
             reportInsideFast(grid);
             clock.lap(&PhaseTimes::report);

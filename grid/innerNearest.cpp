@@ -37,7 +37,7 @@ InnerNearest::InnerNearest(const std::vector<const IsoLine*>& lines, const Cross
       askedMask_(asked_.size() - 1),
       starters_(lines.size(), -1),
       hints_(lines.size()),
-      nearOf_(lines.size(), -1) {
+      near_(lines.size()) {
     std::vector<Item> items;
     for (size_t k = 0; k < lines.size(); ++k) {
         const int32_t line = static_cast<int32_t>(k);
@@ -186,7 +186,8 @@ void InnerNearest::descend(int32_t top, int32_t start, float x, float y, VertexI
 }
 
 bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
-    const size_t from = nearPool_.size();
+    std::vector<Node>& pool = near_.pool();
+    const size_t from = pool.size();
     const double limit = reach * reach;
     stack_.clear();
     stack_.push_back({0, VertexIndex::lowerBound(nodes_[0].box, x, y)});
@@ -199,9 +200,9 @@ bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
         // One candidate's whole subtree is one entry, searched from its root at each point:
         // where vertices are dense it serves as well as its leaves.
         if (n.second < 0 || n.owner >= 0) {
-            nearPool_.push_back({n.box, n.second, n.owner, n.second < 0 ? n.item : p.node});
-            if (nearPool_.size() - from > VertexIndex::maxNear) {
-                nearPool_.resize(from);
+            pool.push_back({n.box, n.second, n.owner, n.second < 0 ? n.item : p.node});
+            if (pool.size() - from > near_.maxItems) {
+                pool.resize(from);
                 return false;
             }
             continue;
@@ -214,26 +215,17 @@ bool InnerNearest::collectNear(int32_t top, float x, float y, double reach) {
     return true;
 }
 
-void InnerNearest::forgetNear() {
-    for (const int32_t top : nearTouched_) nearOf_[size_t(top)] = -1;
-    nearTouched_.clear();
-    nears_.clear();
-    nearPool_.clear();
-}
-
 int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dist) {
     if (nodes_.empty() || !hasStarters(top)) return -1;
-    const int32_t at = nearOf_[size_t(top)];
     // What the collection finds is a bound for the search from the root when it is not sure.
     VertexIndex::Best best;
     const Hint& hint = hints_[size_t(top)];
     if (hint.line >= 0) index_.visitLeaf(hint.line, hint.leaf, x, y, best);
-    if (at >= 0) {
-        const NearSet& s = nears_[size_t(at)];
-        const double gap = VertexIndex::gapTo(s, x, y);
-        if (gap < s.reach) {
-            for (uint32_t q = s.begin; q < s.end; ++q) {
-                const Node& n = nearPool_[q];
+    if (const NearSet* s = near_.find(top)) {
+        const double gap = VertexIndex::gapTo(*s, x, y);
+        if (gap < s->reach) {
+            for (uint32_t q = s->begin; q < s->end; ++q) {
+                const Node& n = near_.item(q);
                 if (VertexIndex::lowerBound(n.box, x, y) > best.bound) continue;
                 if (n.second < 0) {
                     index_.searchNode(n.owner, index_.itemLevel(n.owner), n.item, x, y, best);
@@ -241,7 +233,7 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
                     descend(top, n.item, x, y, best);
                 }
             }
-            if (best.d < distanceCap && VertexIndex::covers(s.reach, gap, best.d)) {
+            if (best.d < distanceCap && VertexIndex::covers(s->reach, gap, best.d)) {
                 hints_[size_t(top)] = {best.line, best.leaf};
                 dist = best.d;
                 return best.line;
@@ -249,18 +241,16 @@ int32_t InnerNearest::nearestInnerNear(int32_t top, float x, float y, float& dis
         }
     }
     const int32_t chosen = search(top, x, y, best, dist);
-    const double served = VertexIndex::servedSpan(dist, nearSpan_, nearStep_);
-    if (at == -2 || chosen < 0 || served == 0) return chosen;
-    if (at == -1) nearTouched_.push_back(top);
-    const size_t from = nearPool_.size();
+    const double served = chosen < 0 ? 0 : near_.served(top, dist);
+    if (served == 0) return chosen;
+    const size_t from = near_.pool().size();
     const double reach = VertexIndex::nearReach(dist, served);
-    if (!collectNear(top, x, y, reach)) {
+    if (collectNear(top, x, y, reach)) {
+        near_.keep(top, x, y, reach, from, 0);
+    } else {
         // Candidates dense beside the point: the index does better point by point.
-        nearOf_[size_t(top)] = -2;
-        return chosen;
+        near_.refuse(top);
     }
-    nearOf_[size_t(top)] = static_cast<int32_t>(nears_.size());
-    nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size()), 0});
     return chosen;
 }
 

@@ -24,15 +24,11 @@ public:
     // nearest-vertex distance.
     int32_t nearestInner(int32_t top, float x, float y, float& dist);
 
-    // nearestInner, from the leaves collected near an earlier point where they suffice.
-    // Collections last until forgetNear.
+    // nearestInner, from the nodes collected near an earlier point where they suffice.
+    // Collections last until startNear.
     int32_t nearestInnerNear(int32_t top, float x, float y, float& dist);
-    void forgetNear();
-    // As VertexIndex::setNearSpan.
-    void setNearSpan(double span, double step) {
-        nearSpan_ = span;
-        nearStep_ = step;
-    }
+    // As VertexIndex::startNear.
+    void startNear(double span, double step) { near_.start(span, step); }
 
 private:
     // The tree's leaves are nodes of the contours' own trees, at their itemLevel.
@@ -65,8 +61,8 @@ private:
     int32_t search(int32_t top, float x, float y, VertexIndex::Best& best, float& dist);
     // Offers to best every candidate vertex below node start that could improve on it.
     void descend(int32_t top, int32_t start, float x, float y, VertexIndex::Best& best);
-    // Every leaf of a candidate for top whose box lies within reach of (x, y), onto
-    // nearPool_; false, with nothing added, when there are more than VertexIndex::maxNear.
+    // Every leaf of a candidate for top whose box lies within reach of (x, y), onto near_'s
+    // pool; false, with nothing added, when there are more than it takes.
     bool collectNear(int32_t top, float x, float y, double reach);
 
     const std::vector<const IsoLine*>& lines_;
@@ -86,14 +82,9 @@ private:
         double low;
     };
     std::vector<Pending> stack_;
-    // Per top, its collection in nears_, -1 for none, -2 for none worth making.
-    std::vector<int32_t> nearOf_;
-    std::vector<NearSet> nears_;
     // Copies of leaves of the tree, read one after another, or of nodes whose leaves are all
     // one candidate's, with item the node's own index.
-    std::vector<Node> nearPool_;
-    std::vector<int32_t> nearTouched_;
-    double nearSpan_ = 0, nearStep_ = 0;
+    NearSets<Node> near_;
 };
 
 }  // namespace velmora

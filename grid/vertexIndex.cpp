@@ -112,7 +112,7 @@ void VertexIndex::Best::take(float dist, int32_t k, int32_t at) {
 }
 
 VertexIndex::VertexIndex(const std::vector<const IsoLine*>& lines)
-    : lines_(lines), lastLeaf_(lines.size(), 0), nearOf_(lines.size(), -1) {
+    : lines_(lines), lastLeaf_(lines.size(), 0), near_(lines.size()) {
     trees_.reserve(lines.size());
     // Room for every node at once: grown by doubling, the boxes could take twice as much.
     size_t nodes = 0, levels = 0;
@@ -283,32 +283,23 @@ bool VertexIndex::covers(double r, double gap, float d) {
     return (tieReach(d) + gap) * twoDistancesWiden + subnormalReach <= r;
 }
 
-void VertexIndex::forgetNear() {
-    for (const int32_t k : nearTouched_) nearOf_[size_t(k)] = -1;
-    nearTouched_.clear();
-    nears_.clear();
-    nearPool_.clear();
-}
-
 float VertexIndex::nearestNear(int32_t k, float x, float y) {
     const Tree& t = trees_[size_t(k)];
     if (t.levels == 0) return distanceCap;
-    const int32_t at = nearOf_[size_t(k)];
     // What the collection finds is a bound for the search from the root when it is not sure.
     Best best;
     visitLeaf(k, lastLeaf_[size_t(k)], x, y, best);
-    if (at >= 0) {
-        const NearSet& s = nears_[size_t(at)];
-        const double gap = gapTo(s, x, y);
-        if (gap < s.reach) {
-            const size_t base = size_t(levelBase_[size_t(t.firstLevel + s.level)]);
-            for (uint32_t q = s.begin; q < s.end; ++q) {
-                const int32_t node = nearPool_[q];
+    if (const NearSet* s = near_.find(k)) {
+        const double gap = gapTo(*s, x, y);
+        if (gap < s->reach) {
+            const size_t base = size_t(levelBase_[size_t(t.firstLevel + s->level)]);
+            for (uint32_t q = s->begin; q < s->end; ++q) {
+                const int32_t node = near_.item(q);
                 if (lowerBound(boxes_[base + size_t(node)], x, y) <= best.bound) {
-                    searchNode(k, s.level, node, x, y, best);
+                    searchNode(k, s->level, node, x, y, best);
                 }
             }
-            if (best.line == k && best.d < distanceCap && covers(s.reach, gap, best.d)) {
+            if (best.line == k && best.d < distanceCap && covers(s->reach, gap, best.d)) {
                 lastLeaf_[size_t(k)] = best.leaf;
                 return best.d;
             }
@@ -317,28 +308,27 @@ float VertexIndex::nearestNear(int32_t k, float x, float y) {
     searchFrom(k, t.levels - 1, 0, x, y, best, -1);
     if (best.line == k) lastLeaf_[size_t(k)] = best.leaf;
     const float d = best.d;
-    const double served = servedSpan(d, nearSpan_, nearStep_);
-    if (at == -2 || !(d < distanceCap) || served == 0) return d;
-    if (at == -1) nearTouched_.push_back(k);
+    const double served = near_.served(k, d);
+    if (!(d < distanceCap) || served == 0) return d;
     const double reach = nearReach(d, served);
     // The lowest level at which few nodes lie within reach: where vertices are dense, a
     // node of many serves as well as its leaves.
     for (int32_t level = 0; level < t.levels; ++level) {
-        const size_t from = nearPool_.size();
+        const size_t from = near_.pool().size();
         if (collectNodes(k, level, x, y, reach)) {
-            nearOf_[size_t(k)] = static_cast<int32_t>(nears_.size());
-            nears_.push_back({x, y, reach, uint32_t(from), uint32_t(nearPool_.size()), level});
+            near_.keep(k, x, y, reach, from, level);
             return d;
         }
     }
-    nearOf_[size_t(k)] = -2;
+    near_.refuse(k);
     return d;
 }
 
 bool VertexIndex::collectNodes(int32_t k, int32_t level, float x, float y, double reach) {
     const Tree& t = trees_[size_t(k)];
     const double limit = reach * reach;
-    const size_t from = nearPool_.size();
+    std::vector<int32_t>& pool = near_.pool();
+    const size_t from = pool.size();
     struct Node {
         int32_t level, index;
     };
@@ -350,9 +340,9 @@ bool VertexIndex::collectNodes(int32_t k, int32_t level, float x, float y, doubl
         const size_t lv = size_t(t.firstLevel + node.level);
         if (lowerBound(boxes_[size_t(levelBase_[lv] + node.index)], x, y) > limit) continue;
         if (node.level == level) {
-            nearPool_.push_back(node.index);
-            if (nearPool_.size() - from > maxNear) {
-                nearPool_.resize(from);
+            pool.push_back(node.index);
+            if (pool.size() - from > near_.maxItems) {
+                pool.resize(from);
                 return false;
             }
             continue;

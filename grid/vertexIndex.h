@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "contour/isoLine.h"
+#include "grid/nearSets.h"
 
 namespace velmora {
-
-// Leaves or nodes collected once around an anchor point: every one whose box lies within
-// reach of it, items [begin, end) of a pool. A later point near the anchor is answered from
-// them alone when they are sure to hold every vertex that could win or tie there.
-struct NearSet {
-    float ax, ay;
-    double reach;
-    uint32_t begin, end;
-    int32_t level;  // of the nodes, where they come from one tree
-};
 
 class VertexIndex {
 public:
@@ -30,23 +21,12 @@ public:
     // nearestVertexDist(lines[k], x, y).
     float nearest(int32_t k, float x, float y);
 
-    // nearest(k, x, y), from the leaves collected near an earlier point where they suffice.
-    // Collections last until forgetNear.
+    // nearest(k, x, y), from the nodes collected near an earlier point where they suffice.
+    // Collections last until startNear.
     float nearestNear(int32_t k, float x, float y);
-    void forgetNear();
-    // How far apart the points are that one collection should serve, and the least way
-    // between two of them.
-    void setNearSpan(double span, double step) {
-        nearSpan_ = span;
-        nearStep_ = step;
-    }
-    // How far around a point whose nearest vertex is d away a collection should serve: less
-    // near the vertices, where a wide one would hold many; 0 when it could serve no other
-    // point.
-    static double servedSpan(float d, double span, double step) {
-        const double s = std::min(span, double(d));
-        return s < step || s <= 0 ? 0.0 : s;
-    }
+    // Drops every collection: the points from here on lie within span of each other and step
+    // apart at least.
+    void startNear(double span, double step) { near_.start(span, step); }
 
     // The reach of a collection around a point whose nearest vertex is d away, meant to
     // serve points up to span away.
@@ -56,8 +36,6 @@ public:
     // True when a collection of reach r around a point gap away from (x, y) holds every
     // vertex that could win or tie at (x, y), when the nearest among them is d away.
     static bool covers(double r, double gap, float d);
-    // Collected items at most: beyond, a search of its own for each point costs less.
-    static constexpr size_t maxNear = 32;
 
     struct Box {
         float x0, y0, x1, y1;
@@ -133,15 +111,10 @@ private:
     // How far a node's vertices lie at most from the chord between its first and last.
     std::vector<float> bulge_;
     std::vector<int32_t> lastLeaf_;  // per contour, where its last answer was found
-    // Per contour, its collection in nears_, -1 for none, -2 for none worth making.
-    std::vector<int32_t> nearOf_;
-    std::vector<NearSet> nears_;
-    std::vector<int32_t> nearPool_;  // node indexes within their level
-    // The nodes of contour k at level within reach of (x, y) onto nearPool_; false, with
-    // nothing added, when there are more than maxNear.
+    NearSets<int32_t> near_;         // node indexes within their level
+    // The nodes of contour k at level within reach of (x, y) onto near_'s pool; false, with
+    // nothing added, when there are more than it takes.
     bool collectNodes(int32_t k, int32_t level, float x, float y, double reach);
-    std::vector<int32_t> nearTouched_;
-    double nearSpan_ = 0, nearStep_ = 0;
 };
 
 }  // namespace velmora

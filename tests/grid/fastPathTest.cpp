@@ -802,10 +802,8 @@ void nextNearSpan(Rng& rng, int32_t t, double scale, velmora::VertexIndex& index
     if (t % 17 != 0) return;
     const double spans[] = {0.0, 0.5 * scale, 4 * scale, 40 * scale};
     const double span = spans[rng.below(4)];
-    index.forgetNear();
-    index.setNearSpan(span, span / 8);
-    inner.forgetNear();
-    inner.setNearSpan(span, span / 8);
+    index.startNear(span, span / 8);
+    inner.startNear(span, span / 8);
 }
 
 // The index against the plain scan, and the plain scan against the minimum over every
